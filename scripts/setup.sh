@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need: Debian packages through apt-get
+# when running as root, otherwise prints the one apt-get line to run.
+set -euo pipefail
+
+PACKAGES=(cmake g++ make pkg-config libncursesw5-dev libfribidi-dev libgtest-dev
+          libbenchmark-dev tmux cups-client cups-daemon libsqlite3-dev clang libclang-rt-14-dev)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]} == 0)); then exit 0; fi
+
+if [[ $(id -u) -eq 0 ]]; then
+    echo "setup: installing ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+else
+    echo "setup: missing packages; run:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+fi

@@ -1,0 +1,2 @@
+// App: main_loop.
+#include "app/program.h"

@@ -1,0 +1,2 @@
+// App: main_screen.
+#include "app/program.h"

@@ -1,0 +1,2 @@
+// App: startup.
+#include "app/program.h"

@@ -1,0 +1,2 @@
+// Browser: browse_window.
+#include "browser/index_store.h"

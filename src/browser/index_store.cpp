@@ -1,0 +1,2 @@
+// Browser: index_store.
+#include "browser/index_store.h"

@@ -1,0 +1,79 @@
+// The index file and result file formats, the table of the six windows and the
+// entry store over them: positioning a window's file by entry number and reading
+// one entry into currentEntry.
+//
+// Numbers and entry positions are 32-bit (the number field has five digits and
+// a window's file may hold up to 99,999 entries).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/file_io.h"
+#include "text/pstring.h"
+
+namespace fehrest {
+
+struct Program;
+
+inline constexpr int kIndexRecordLength = 112;
+inline constexpr int kResultHeaderLength = 512;
+inline constexpr int kResultEntryLength = 6;
+inline constexpr int kSlotCount = 6;  // slot 0 the main window, 1..5 result windows
+inline constexpr char kIndexFileName[] = "MELQ01.qdn";
+
+struct IndexEntry {
+    Str title;            // always 98 bytes once defaults are set
+    std::uint8_t levelMark = ' ';
+    PStr<5> mainText;
+    PStr<3> subText;
+    PStr<3> partText;
+    std::int32_t mainNo = 0, subNo = 0, partNo = 0;
+    std::int32_t index = 0;  // position in its window's file; -1 read at the end
+    std::uint8_t hitMark = 0;  // '*' read through a hit entry, else 0
+};
+
+struct ResultHeader {
+    Str phrase;              // logical order, as typed
+    PStr<5> levelSet;
+    std::int32_t mainHits = 0, subHits = 0, partHits = 0;
+};
+
+struct ResultEntry {
+    std::int32_t record = 0;
+    std::uint8_t levelMark = ' ';
+    std::uint8_t kind = 0;  // 1 hit, 2 context
+};
+
+struct WindowSlot {
+    File file;               // slot 0: the index file; result slot: open while current
+    PStr<79> fileName;       // result slots: full path of the result file
+    std::string fullPath;    // the same path uncut (paths may exceed 79 bytes here)
+    ResultHeader header;
+    std::int32_t entryCount = 0;
+    std::int32_t current = 0;
+    std::int32_t lastShown = 0;
+    std::int32_t firstShown = 0;
+};
+
+struct BrowserState {
+    PStr<79> indexFileName = kIndexFileName;
+    IndexEntry currentEntry;
+    IndexEntry previousEntry;
+    std::array<WindowSlot, kSlotCount> slots;
+    std::uint8_t currentSlot = 0;
+    std::uint8_t windowCount = 0;
+    std::int32_t searchCounter = 0;
+    // Totals of the main window header, counted from the index file at start-up.
+    std::int32_t partTotal = 0, subTotal = 0, mainTotal = 0;
+};
+
+// The entry store (defined in index_store.cpp).
+std::int32_t EntryIndexAt(Program& p, int slot);
+void SeekEntry(Program& p, int slot, std::int32_t n);
+void SeekRelative(Program& p, int slot, std::int32_t delta);
+bool AtEnd(Program& p, int slot);
+void ReadEntry(Program& p, int slot);
+
+}  // namespace fehrest

@@ -1,0 +1,2 @@
+// Browser: level_filter.
+#include "browser/index_store.h"

@@ -1,0 +1,2 @@
+// The two-page title screen.
+#include "console/console.h"

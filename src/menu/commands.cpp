@@ -1,0 +1,2 @@
+// Menus: commands.
+#include "menu/menu_tree.h"

@@ -1,0 +1,2 @@
+// Menus: menu_driver.
+#include "menu/menu_tree.h"

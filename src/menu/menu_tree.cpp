@@ -1,0 +1,2 @@
+// Menus: menu_tree.
+#include "menu/menu_tree.h"

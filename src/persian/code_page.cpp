@@ -1,0 +1,2 @@
+// Persian text: code_page.
+#include "persian/search_line.h"

@@ -1,0 +1,2 @@
+// Persian text: forms.
+#include "persian/search_line.h"

@@ -1,0 +1,2 @@
+// Persian text: keyboard_map.
+#include "persian/search_line.h"

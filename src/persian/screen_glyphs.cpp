@@ -1,0 +1,2 @@
+// Persian text: screen_glyphs.
+#include "persian/search_line.h"

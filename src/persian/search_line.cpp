@@ -1,0 +1,2 @@
+// Persian text: search_line.
+#include "persian/search_line.h"

@@ -1,0 +1,2 @@
+// Persian text: text_order.
+#include "persian/search_line.h"

@@ -1,0 +1,167 @@
+// The file layer over POSIX descriptors, with counts and failure injection.
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/fatal.h"
+
+namespace fehrest {
+
+namespace {
+
+FileLayerControl g_control;
+
+// Counts the operation; true when the test asked for it to fail.
+bool Injected(long& counter)
+{
+    ++counter;
+    if (g_control.failAfter < 0) return false;
+    if (g_control.failAfter-- == 0) {
+        errno = g_control.failErrno;
+        return true;
+    }
+    return false;
+}
+
+[[noreturn]] void Fail(const char* op, const std::string& path)
+{
+    FatalErrno(errno, std::string(op) + " " + path);
+}
+
+}  // namespace
+
+FileLayerControl& FileLayer() { return g_control; }
+void ResetFileLayer() { g_control = FileLayerControl{}; }
+
+void OpenFile(File& file, const std::string& path, OpenMode mode)
+{
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case OpenMode::kRead: flags |= O_RDONLY; break;
+        case OpenMode::kReadWrite: flags |= O_RDWR; break;
+        case OpenMode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    if (Injected(g_control.opens)) Fail("open", path);
+    int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) Fail("open", path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
+        Fail("size of", path);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        Fail("open", path);
+    }
+    file.fd = fd;
+    file.path = path;
+    file.position = 0;
+    file.size = st.st_size;
+}
+
+void CloseFile(File& file)
+{
+    if (!file.isOpen()) return;
+    int fd = file.fd;
+    file.fd = -1;
+    if (Injected(g_control.closes)) Fail("close", file.path);
+    if (::close(fd) != 0) Fail("close", file.path);
+}
+
+void DeleteFile(const std::string& path)
+{
+    if (Injected(g_control.deletes)) Fail("delete", path);
+    if (::unlink(path.c_str()) != 0) Fail("delete", path);
+}
+
+void SeekFile(File& file, std::int64_t position)
+{
+    if (Injected(g_control.seeks)) Fail("seek", file.path);
+    if (!file.isOpen()) {
+        errno = EBADF;
+        Fail("seek", file.path);
+    }
+    file.position = position;
+}
+
+std::int64_t FileSize(const File& file) { return file.size; }
+std::int64_t FilePosition(const File& file) { return file.position; }
+bool AtEndOfFile(const File& file) { return file.position >= file.size || file.position < 0; }
+
+std::size_t ReadAt(File& file, std::int64_t offset, void* buffer, std::size_t n)
+{
+    if (Injected(g_control.reads)) Fail("read", file.path);
+    if (offset < 0 || n == 0) return 0;
+    std::size_t got = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (got < n) {
+        ssize_t r = ::pread(file.fd, out + got, n - got, offset + static_cast<std::int64_t>(got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            Fail("read", file.path);
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    g_control.bytesRead += static_cast<long>(got);
+    return got;
+}
+
+std::size_t ReadBlock(File& file, void* buffer, std::size_t n)
+{
+    std::size_t got = ReadAt(file, file.position, buffer, n);
+    if (file.position >= 0) file.position += static_cast<std::int64_t>(got);
+    return got;
+}
+
+void WriteBlock(File& file, const void* buffer, std::size_t n)
+{
+    if (Injected(g_control.writes)) Fail("write", file.path);
+    if (file.position < 0) {
+        errno = EINVAL;
+        Fail("write", file.path);
+    }
+    std::size_t done = 0;
+    const auto* in = static_cast<const char*>(buffer);
+    while (done < n) {
+        ssize_t w = ::pwrite(file.fd, in + done, n - done, file.position + static_cast<std::int64_t>(done));
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            Fail("write", file.path);
+        }
+        if (w == 0) {
+            errno = ENOSPC;
+            Fail("write", file.path);
+        }
+        done += static_cast<std::size_t>(w);
+    }
+    file.position += static_cast<std::int64_t>(n);
+    if (file.position > file.size) file.size = file.position;
+}
+
+std::string FullPath(const std::string& name)
+{
+    if (!name.empty() && name[0] == '/') return name;
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) FatalErrno(errno, "getcwd for " + name);
+    std::string base(cwd);
+    if (base.empty() || base.back() != '/') base += '/';
+    return base + name;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace fehrest

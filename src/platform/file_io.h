@@ -1,0 +1,58 @@
+// The file layer: every open, seek, read, write, close and delete of the program
+// goes through here. Each operation tests its result at once; a failure is fatal
+// (platform/fatal.h) with the DOS code of the errno. Files are byte-addressed:
+// the layer keeps the position itself and reads and writes with pread/pwrite.
+// A read that gets fewer bytes than asked is not a failure.
+//
+// Tests count operations and inject failures through FileLayerControl.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fehrest {
+
+struct File {
+    int fd = -1;
+    std::string path;       // as opened, for error locations
+    std::int64_t position = 0;
+    std::int64_t size = 0;  // kept current by this layer's writes
+    bool isOpen() const { return fd >= 0; }
+};
+
+enum class OpenMode { kRead, kReadWrite, kCreate /* create or empty, read and write */ };
+
+void OpenFile(File& file, const std::string& path, OpenMode mode);
+void CloseFile(File& file);
+void DeleteFile(const std::string& path);
+
+void SeekFile(File& file, std::int64_t position);  // past the end is allowed
+std::int64_t FileSize(const File& file);
+std::int64_t FilePosition(const File& file);
+bool AtEndOfFile(const File& file);  // position at or past the end
+
+// Reads up to n bytes at the position and moves past them; returns the count.
+std::size_t ReadBlock(File& file, void* buffer, std::size_t n);
+// Reads n bytes at an offset without moving the position; returns the count.
+std::size_t ReadAt(File& file, std::int64_t offset, void* buffer, std::size_t n);
+// Writes all n bytes at the position; a short write is a failure (disk full).
+void WriteBlock(File& file, const void* buffer, std::size_t n);
+
+// A name relative to the working directory made absolute.
+std::string FullPath(const std::string& name);
+bool FileExists(const std::string& path);
+
+// Counts and failure injection, for tests.
+struct FileLayerControl {
+    long opens = 0, reads = 0, writes = 0, seeks = 0, closes = 0, deletes = 0;
+    long bytesRead = 0;
+    // When failAfter reaches 0 at an operation, that operation fails with
+    // failErrno; -1 never.
+    long failAfter = -1;
+    int failErrno = 5;
+};
+FileLayerControl& FileLayer();
+void ResetFileLayer();
+
+}  // namespace fehrest

@@ -1,0 +1,2 @@
+// Terminal input decoding.
+#include "platform/key_decoder.h"

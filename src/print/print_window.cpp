@@ -1,0 +1,2 @@
+// Printing: print_window.
+#include "menu/commands.h"

@@ -1,0 +1,2 @@
+// Printing: printer_device.
+#include "menu/commands.h"

@@ -1,0 +1,2 @@
+// Search: global_search.
+#include "search/word_index.h"

@@ -1,0 +1,2 @@
+// Search: go_to_word.
+#include "search/word_index.h"

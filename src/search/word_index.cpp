@@ -1,0 +1,2 @@
+// Search: word_index.
+#include "search/word_index.h"
