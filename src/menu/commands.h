@@ -17,6 +17,8 @@ struct PrintSettings {
 
 // Carries out MenuCommand / MenuArgument of the main loop state; box and item
 // name the menu item that chose the pair, or are null for F3, F7 and F10.
-void DispatchMenuCommand(Program& p, void* box, void* item);
+struct MenuBox;
+struct MenuItem;
+void DispatchMenuCommand(Program& p, MenuBox* box, MenuItem* item);
 
 }  // namespace fehrest

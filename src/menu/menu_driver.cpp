@@ -1,2 +1,10 @@
-// Menus: menu_driver.
-#include "menu/menu_tree.h"
+// Menu driver (placeholder until the menu work lands).
+#include "menu/menu_driver.h"
+
+#include "app/program.h"
+
+namespace fehrest {
+
+void RunMenu(Program&) {}
+
+}  // namespace fehrest

@@ -1,2 +1,11 @@
-// Menus: menu_tree.
+// Menu tree (placeholder until the menu work lands).
 #include "menu/menu_tree.h"
+
+#include "app/program.h"
+
+namespace fehrest {
+
+void BuildMenus(Program&) {}
+void DrawMenuItems(Program&) {}
+
+}  // namespace fehrest

@@ -1,2 +1,10 @@
-// Search: go_to_word.
-#include "search/word_index.h"
+// Go-to-word (placeholder until the search work lands).
+#include "search/go_to_word.h"
+
+#include "app/program.h"
+
+namespace fehrest {
+
+void GoToWord(Program&) {}
+
+}  // namespace fehrest

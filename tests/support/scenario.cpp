@@ -1,0 +1,107 @@
+// Test support: temporary directories, data files and the headless runner.
+#include "support/scenario.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/fatal.h"
+
+namespace fehrest::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir()
+{
+    std::string tmpl = (fs::temp_directory_path() / "fehrest-test-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto& e : fs::recursive_directory_iterator(path_, ec))
+        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+static std::string Field(int value, int width)
+{
+    std::string s = std::to_string(value);
+    if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), ' ');
+    return s.substr(s.size() - width);
+}
+
+std::string IndexRecordBytes(const Record& r)
+{
+    std::string title = r.title.substr(0, 97);
+    std::string out(97 - title.size(), ' ');
+    out += title;
+    out += ' ';
+    out += r.mark;
+    out += Field(r.mainNo, 5) + Field(r.subNo, 3) + Field(r.partNo, 3);
+    out += "\r\n";
+    return out;
+}
+
+void WriteIndexFile(const std::string& path, const std::vector<Record>& records)
+{
+    std::string bytes;
+    for (const Record& r : records) bytes += IndexRecordBytes(r);
+    WriteFile(path, bytes);
+}
+
+WorkDir::WorkDir() = default;
+
+WorkDir::WorkDir(const std::vector<Record>& records)
+{
+    WriteIndexFile(dir.File("MELQ01.qdn"), records);
+    fs::create_directory(dir.File("TEMP"));
+}
+
+RunResult Run::In(const std::string& dir)
+{
+    fs::path back = fs::current_path();
+    fs::current_path(dir);
+    RunResult result;
+    try {
+        result.status = RunFehrest(*program);
+    } catch (const ProgramExit& e) {
+        result.status = e.status;
+        result.message = e.message;
+    } catch (const ScriptEnded&) {
+        result.scriptEnded = true;
+    }
+    fs::current_path(back);
+    return result;
+}
+
+std::string RowBytes(const Console& c, int row, int from, int to)
+{
+    std::string s;
+    for (int x = from; x <= to; ++x) s += static_cast<char>(CharAt(c, x, row));
+    return s;
+}
+
+}  // namespace fehrest::test
