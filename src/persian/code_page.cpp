@@ -1,2 +1,2 @@
-// Persian text: code_page.
-#include "persian/search_line.h"
+// The code page's letters and forms (filled in by the Persian text work).
+#include "persian/code_page.h"

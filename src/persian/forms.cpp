@@ -1,2 +1,2 @@
 // Persian text: forms.
-#include "persian/search_line.h"
+#include "persian/forms.h"

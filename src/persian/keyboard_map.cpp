@@ -1,2 +1,2 @@
 // Persian text: keyboard_map.
-#include "persian/search_line.h"
+#include "persian/keyboard_map.h"

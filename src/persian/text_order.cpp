@@ -1,2 +1,2 @@
 // Persian text: text_order.
-#include "persian/search_line.h"
+#include "persian/text_order.h"
