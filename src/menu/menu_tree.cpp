@@ -7,5 +7,6 @@ namespace fehrest {
 
 void BuildMenus(Program&) {}
 void DrawMenuItems(Program&) {}
+int MenuBarBackground(const Program&) { return 4; }
 
 }  // namespace fehrest
