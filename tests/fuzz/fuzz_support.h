@@ -1,0 +1,42 @@
+// Shared pieces of the fuzz harnesses: a scratch directory per process that the
+// harness works in, the splitting of one fuzz input into several files, and the
+// check that stops the run when an invariant breaks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The libFuzzer entry point; every harness defines it, the fuzzer or the replay
+// test calls it.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace fehrest::fuzz {
+
+// Parts of a fuzz input are separated by this marker, so one input can carry
+// several data files (and a key script) that the mutator changes independently.
+inline constexpr std::string_view kPartMarker = "\n%%%%\n";
+
+// Splits the input at every marker; missing parts are empty.
+std::vector<std::string> SplitInput(const std::uint8_t* data, std::size_t size, std::size_t parts);
+
+// The process's scratch directory, made on first use and removed at exit; the
+// process works inside it (the program reads its data files from the working
+// directory). Empties it on every call so no input sees the files of another.
+const std::string& FreshScratchDir();
+
+void WriteBytes(const std::string& path, std::string_view bytes);
+bool Exists(const std::string& path);
+std::string ReadBytes(const std::string& path);
+
+// Counts the open descriptors of the process, to catch leaks across runs.
+int OpenDescriptorCount();
+
+// An invariant broke: says which, then aborts so the fuzzer keeps the input.
+[[noreturn]] void Broken(const char* what, const char* file, int line);
+
+}  // namespace fehrest::fuzz
+
+#define FUZZ_CHECK(cond) ((cond) ? (void)0 : ::fehrest::fuzz::Broken(#cond, __FILE__, __LINE__))

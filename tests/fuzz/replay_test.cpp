@@ -1,0 +1,53 @@
+// Replays a harness's seed corpus and every regression input through the same
+// harness function the fuzzer runs, so an input that once crashed is checked by
+// every normal test run. A crash ends the process; the input's name is written
+// first so the failure names it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> InputsIn(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().filename().string()[0] != '.')
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void ReplayAll(const fs::path& dir) {
+    for (const auto& file : InputsIn(dir)) {
+        std::string bytes = fehrest::fuzz::ReadBytes(file.string());
+        std::fprintf(stderr, "replay %s\n", file.c_str());
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+}
+
+fs::path FuzzDir() {
+    const char* source = std::getenv("FEHREST_SOURCE_DIR");
+    return fs::path(source ? source : ".") / "tests" / "fuzz";
+}
+
+TEST(FuzzReplay, SeedCorpus) {
+    fs::path dir = FuzzDir() / "corpus" / FEHREST_FUZZ_HARNESS;
+    ASSERT_FALSE(InputsIn(dir).empty()) << "no seeds in " << dir;
+    ReplayAll(dir);
+}
+
+TEST(FuzzReplay, RegressionInputs) {
+    ReplayAll(FuzzDir() / "regressions" / FEHREST_FUZZ_HARNESS);
+}
+
+}  // namespace
