@@ -25,8 +25,20 @@ std::optional<std::uint8_t> SeparateFormOf(std::uint8_t b);
 std::uint8_t ConnectingForm(std::uint8_t b, std::uint8_t before);
 
 // The word-ending rule of the blank on a logical-order word (changes its last
-// byte; an empty word stays empty).
+// byte; an empty word stays empty). The PStr<20> form is the search line's.
 void EndWord(Str& word);
+void EndWord(PStr<20>& word);
+
+// The word-ending form of a word's last byte: its separate form, and yeh (FE)
+// final after a joining byte or isolated after any other. A word of one byte
+// has no byte before it (hasBefore false) and keeps FE.
+std::uint8_t WordEndingForm(std::uint8_t last, bool hasBefore, std::uint8_t before);
+
+// Typing one letter into a line of at most 20 bytes with its cursor (1..20):
+// the letter takes its connecting form after the byte before the cursor, is
+// appended while the line is shorter than 20 bytes, and overwrites the last
+// byte once it is full. Returns the position written (the old cursor).
+int TypeLetter(PStr<20>& text, std::uint8_t& cursor, std::uint8_t letter);
 
 // What typing these keys then the blank gives through the rules above, in
 // logical order (at most 20 bytes, as the search line holds).
