@@ -1,0 +1,48 @@
+// Where a print job's bytes go: the system's print spooler, as a raw job for
+// the default destination through the CUPS client (lp -o raw, the job on its
+// standard input), or a file. Bytes gather until a flush sends them on, so the
+// spooler and the file receive the job line by line.
+#pragma once
+
+#include <sys/types.h>
+
+#include <csignal>
+#include <string>
+
+#include "platform/file_io.h"
+#include "text/pstring.h"
+
+namespace fehrest {
+
+struct PrintOutput {
+    bool toSpooler = false;
+    File file;              // a file job
+    int spoolerInput = -1;  // a spooler job: the write end of lp's standard input
+    pid_t spooler = -1;
+    std::string pending;                  // written since the last flush
+    std::string name;                     // where a failure is reported at
+    struct sigaction savedPipeAction {};  // put back when the spooler job ends
+
+    PrintOutput() = default;
+    PrintOutput(const PrintOutput&) = delete;
+    PrintOutput& operator=(const PrintOutput&) = delete;
+    // A job abandoned by a fatal error is withdrawn from the spooler, so that
+    // no half job reaches the printer.
+    ~PrintOutput();
+};
+
+// The printer: starts lp. lp missing or not starting is fatal 160 (the printer
+// is not ready).
+void OpenPrinterOutput(PrintOutput& out);
+// A file, created or emptied, through the file layer.
+void OpenFileOutput(PrintOutput& out, const std::string& path);
+
+void WriteOutput(PrintOutput& out, const Str& bytes);
+void WriteOutputByte(PrintOutput& out, std::uint8_t byte);
+// A failed write is fatal: 160 for the spooler, the file layer's code for a file.
+void FlushOutput(PrintOutput& out);
+// Flushes and closes; for the spooler waits for lp, whose failure (no default
+// destination, scheduler down) is fatal 160.
+void CloseOutput(PrintOutput& out);
+
+}  // namespace fehrest
