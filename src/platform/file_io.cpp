@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/fatal.h"
@@ -81,6 +82,12 @@ void DeleteFile(const std::string& path)
 {
     if (Injected(g_control.deletes)) Fail("delete", path);
     if (::unlink(path.c_str()) != 0) Fail("delete", path);
+}
+
+void RenameFile(const std::string& from, const std::string& to)
+{
+    if (Injected(g_control.renames)) Fail("rename", from);
+    if (::rename(from.c_str(), to.c_str()) != 0) Fail("rename", from);
 }
 
 void SeekFile(File& file, std::int64_t position)

@@ -26,6 +26,8 @@ enum class OpenMode { kRead, kReadWrite, kCreate /* create or empty, read and wr
 void OpenFile(File& file, const std::string& path, OpenMode mode);
 void CloseFile(File& file);
 void DeleteFile(const std::string& path);
+// Moves a file to a new name in one step, replacing what had that name.
+void RenameFile(const std::string& from, const std::string& to);
 
 void SeekFile(File& file, std::int64_t position);  // past the end is allowed
 std::int64_t FileSize(const File& file);
@@ -47,6 +49,7 @@ bool FileExists(const std::string& path);
 struct FileLayerControl {
     long opens = 0, reads = 0, writes = 0, seeks = 0, closes = 0, deletes = 0;
     long bytesRead = 0;
+    long renames = 0;
     // When failAfter reaches 0 at an operation, that operation fails with
     // failErrno; -1 never.
     long failAfter = -1;

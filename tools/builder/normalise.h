@@ -1,0 +1,36 @@
+// From Unicode source text to the characters the code page can hold: UTF-8
+// decoding, the normalisation of look-alike letters, digits and marks, and the
+// byte of every character that is not a letter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "builder.h"
+
+namespace fehrest::tools {
+
+inline constexpr char32_t kZwnj = U'\u200C';
+
+// Decodes strict UTF-8; false at the first malformed sequence, with its byte
+// offset in badOffset.
+bool DecodeUtf8(std::string_view bytes, std::u32string& out, std::size_t& badOffset);
+std::string EncodeUtf8(std::u32string_view text);
+
+// The code page byte of a character that is not a letter (ASCII, Persian
+// digits, the Arabic comma and question mark, tatweel, box drawing, no-break
+// space); 0 when it has none.
+std::uint8_t NonLetterByte(char32_t c);
+
+// True for a base letter the code page writes (alef with madda to yeh).
+bool IsCodePageLetter(char32_t c);
+
+// Normalises text whose first character stands in source column firstColumn
+// of line `line`: look-alike letters and digits replaced, diacritics dropped,
+// ZWNJ kept for the joining. A character with no place in the code page is an
+// error naming its line and column.
+bool NormaliseText(std::u32string_view text, int line, int firstColumn, std::u32string& out,
+                   BuildError& err);
+
+}  // namespace fehrest::tools
