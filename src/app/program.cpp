@@ -1,16 +1,30 @@
-// The whole run: start-up, main loop and shut-down on whatever backend the
-// console holds.
+// The whole run: start-up in its fixed order, the main loop, and shut-down, on
+// whatever backend the console holds. A fatal error leaves by ProgramExit
+// before shut-down; the program entry puts the terminal back.
 #include "app/program.h"
+
+#include "app/main_screen.h"
+#include "app/startup.h"
+#include "console/title_screen.h"
 
 namespace fehrest {
 
-int RunFehrest(Program& p)
-{
-    // Placeholder until start-up and the main loop land: a blank screen that
-    // any key ends.
-    SetBack(p.console, 0);
-    ClearScreen(p.console);
-    GetKey(p.console, p.keyboard);
+int RunFehrest(Program& p) {
+    SavedConsole saved = SaveConsoleState(p);
+    OpenIndexFile(p);
+    p.print.outputDevice = "PRINTER";
+    SetDefaults(p);
+    BuildMenus(p);
+    OpenWordIndex(p);
+    HideCursor(p.console);
+    ShowTitleScreen(p.console, p.keyboard);
+    DrawMainScreen(p);
+    ShowCursor(p.console);
+    p.loop.messageCode = 0;
+    p.print.printerType = "(B/W)  ";
+    SetBack(p.console, p.colours.screenBack);
+    MainLoop(p);
+    ShutDown(p, saved);
     return 0;
 }
 

@@ -1,2 +1,256 @@
-// Browser: browse_window.
-#include "browser/index_store.h"
+// Drawing the current window and moving it. Every redraw starts from the saved
+// main screen and reads the list from wherever the window's file stands, so a
+// handler positions the file first and then asks the main loop for a redraw.
+#include "browser/browse_window.h"
+
+#include <algorithm>
+
+#include "app/main_screen.h"
+#include "app/program.h"
+#include "browser/level_filter.h"
+#include "persian/text_order.h"
+#include "text/string_utils.h"
+
+namespace fehrest {
+
+namespace {
+
+// Header pieces, code page bytes in visual order.
+const Str kOpening = Bytes({0x5B, 0x20});                           // "[ "
+const Str kPartLabel = Bytes({0x3A, 0x8F, 0xA5, 0x9B, 0x20});       // part:
+const Str kSubLabel = Bytes({0x3A, 0xFC, 0xE4, 0xA4, 0xEA, 0x20});  // sub:
+const Str kMainLabel = Bytes({0x3A, 0xFC, 0xF3, 0xAC, 0x90, 0x20, 0xA2, 0x90, 0xA2, 0xE3, 0x97,
+                              0x20, 0x5D});  // ] number of main:
+const Str kMainLabelResult = Bytes({0x3A, 0xFC, 0xF3, 0xAC, 0x90, 0x20, 0xA2, 0x90, 0xA2, 0xE3,
+                                    0x97, 0x20, 0x5D, 0xCD, 0xCD, 0xCD, 0x5B});
+const Str kSearchLabel = Bytes({0x3A, 0xFD, 0xF8, 0x9B, 0x97, 0xA8, 0x9B});  // search of:
+const Str kNumberFrame = Bytes({0x5D, 0xCD, 0xCD, 0x5B});                    // ]══[
+
+constexpr int kHeaderColumn = 4;
+constexpr int kWindowNumberColumn = 76;
+constexpr int kThumbTop = 4;
+constexpr int kThumbSpan = 18;
+constexpr int kScrollColumn = 80;
+constexpr int kHitMarkColumn = 79;
+constexpr std::uint8_t kArrowUp = 0x18, kArrowDown = 0x19;
+constexpr std::uint8_t kArrowLitDown = 1, kArrowLitUp = 2;
+
+WindowSlot& CurrentSlot(Program& p) {
+    return p.browser.slots[p.browser.currentSlot];
+}
+
+// The search word of a result window as its header shows it.
+Str PhraseField(const Str& phrase) {
+    Str shown;
+    if (!phrase.empty() && phrase[0] == '/') {
+        shown.Assign(phrase.data() + 1, phrase.length - 1);
+        shown.push_back('/');
+    } else {
+        shown = ReverseText(phrase);
+    }
+    return RightJustify(shown, 20);
+}
+
+Str HeaderLine(const Program& p, int s) {
+    const BrowserState& b = p.browser;
+    if (s == 0) {
+        return kOpening + PersianNumber(b.partTotal, 4) + kPartLabel +
+               PersianNumber(b.subTotal, 4) + kSubLabel + PersianNumber(b.mainTotal, 4) +
+               kMainLabel;
+    }
+    const ResultHeader& h = b.slots[s].header;
+    return kOpening + PersianNumber(h.partHits, 4) + kPartLabel + PersianNumber(h.subHits, 4) +
+           kSubLabel + PersianNumber(h.mainHits, 4) + kMainLabelResult + PhraseField(h.phrase) +
+           kSearchLabel + kNumberFrame + PersianNumber(s + 1) + Str("]");
+}
+
+void DrawHeader(Program& p, int s) {
+    Console& c = p.console;
+    GotoXY(c, kHeaderColumn, p.layout.listTop - 1);
+    WriteText(c, HeaderLine(p, s));
+    if (s == 0) {
+        GotoXY(c, kWindowNumberColumn, p.layout.listTop - 1);
+        WriteText(c, Str("[1]"));
+    }
+}
+
+void DrawLitArrow(Program& p) {
+    Console& c = p.console;
+    const ScreenLayout& l = p.layout;
+    if (p.loop.arrowLit != kArrowLitUp && p.loop.arrowLit != kArrowLitDown) return;
+    SetBack(c, p.colours.scrollBack);
+    SetFore(c, p.colours.arrowLitFore);
+    if (p.loop.arrowLit == kArrowLitUp) {
+        GotoXY(c, kScrollColumn, l.listTop);
+        WriteChar(c, kArrowUp);
+    } else {
+        GotoXY(c, kScrollColumn, l.listTop + l.listRows - 1);
+        WriteChar(c, kArrowDown);
+    }
+}
+
+// One list line for currentEntry on list row k (from 1).
+void DrawEntryLine(Program& p, int s, int k) {
+    Console& c = p.console;
+    const ScreenLayout& l = p.layout;
+    const ScreenColours& col = p.colours;
+    const IndexEntry& e = p.browser.currentEntry;
+
+    int fore = col.partTitleFore, back = col.partTitleBack;
+    if (e.subNo == 0) {
+        fore = col.mainTitleFore;
+        back = col.mainTitleBack;
+    } else if (e.partNo == 0) {
+        fore = col.subTitleFore;
+        back = col.subTitleBack;
+    }
+    if (s == 0 && e.index == p.words.state.foundEntry - 1) {
+        fore |= 8;
+        back = col.foundBack;
+    }
+    SetBack(c, back);
+    SetFore(c, fore);
+    GotoXY(c, l.listColumn, l.listTop + k - 1);
+    // Main titles keep a fixed window on the title; the others follow the
+    // horizontal scroll.
+    int from = e.subNo > 0 ? l.scrollOffset : l.titleLength - l.listWidth;
+    int shown = std::clamp(e.title.length - (from - 1), 0, static_cast<int>(l.listWidth));
+    WriteBytes(c, e.title.data() + (from - 1), shown);
+    if (s > 0) {
+        SetBack(c, col.hitMarkBack);
+        SetFore(c, col.hitMarkFore);
+        GotoXY(c, kHitMarkColumn, l.listTop + k - 1);
+        WriteChar(c, e.hitMark);
+    }
+}
+
+void RememberShown(Program& p) {
+    const IndexEntry& e = p.browser.currentEntry;
+    IndexEntry& prev = p.browser.previousEntry;
+    prev.title = e.title;
+    prev.levelMark = e.levelMark;
+    prev.mainNo = e.mainNo;
+    prev.subNo = e.subNo;
+    prev.partNo = e.partNo;
+    prev.index = e.index;
+}
+
+void DrawList(Program& p, int s) {
+    WindowSlot& slot = p.browser.slots[s];
+    int k = 0;
+    while (!AtEnd(p, s) && k < p.layout.listRows) {
+        ReadEntry(p, s);
+        if (!IsVisible(p)) continue;
+        ++k;
+        if (k == 1) slot.firstShown = p.browser.currentEntry.index;
+        slot.lastShown = p.browser.currentEntry.index;
+        DrawEntryLine(p, s, k);
+        RememberShown(p);
+    }
+}
+
+void DrawThumb(Program& p, int s) {
+    const WindowSlot& slot = p.browser.slots[s];
+    Console& c = p.console;
+    SetBack(c, p.colours.scrollBack);
+    SetFore(c, p.colours.scrollFore);
+    GotoXY(c, kScrollColumn, ThumbRow(slot.firstShown, slot.entryCount));
+    WriteChar(c, p.layout.thumbChar);
+}
+
+void AskRedraw(Program& p, std::uint8_t arrow) {
+    p.loop.arrowLit = arrow;
+    p.loop.keyLoop = false;
+}
+
+}  // namespace
+
+int ThumbRow(std::int32_t firstShown, std::int32_t entryCount) {
+    // A window of one entry or none has no span to divide; a first line past
+    // the last entry (a short record at the end) stays on the track.
+    if (entryCount <= 1) return kThumbTop;
+    std::int64_t t = static_cast<std::int64_t>(firstShown) * kThumbSpan / (entryCount - 1);
+    return kThumbTop + static_cast<int>(std::clamp<std::int64_t>(t, 0, kThumbSpan));
+}
+
+void DrawWindow(Program& p) {
+    Console& c = p.console;
+    const int s = p.browser.currentSlot;
+    RestoreScreen(c, p.screenImage);
+    SetBack(c, p.colours.screenBack);
+    SetFore(c, p.colours.frameFore);
+    DrawHeader(p, s);
+    DrawLitArrow(p);
+    DrawSearchLine(p);
+    SetBack(c, p.colours.screenBack);
+    DrawList(p, s);
+    DrawThumb(p, s);
+}
+
+void GoHome(Program& p) {
+    if (CurrentSlot(p).firstShown == 0) return;
+    SeekEntry(p, p.browser.currentSlot, 0);
+    AskRedraw(p, kArrowLitUp);
+}
+
+void PageDown(Program& p) {
+    SeekEntry(p, p.browser.currentSlot, CurrentSlot(p).lastShown);
+    AskRedraw(p, kArrowLitDown);
+}
+
+// Counts shown entries back from the first line, which counts itself, so the
+// new page ends with the old first line.
+void PageUp(Program& p) {
+    const int s = p.browser.currentSlot;
+    WindowSlot& slot = CurrentSlot(p);
+    if (slot.firstShown <= 0) return;
+    ShowMessage(p, Str(), 0);
+    SeekEntry(p, s, slot.firstShown);
+    int k = 0;
+    while (k < p.layout.listRows && slot.current > 0) {
+        ReadEntry(p, s);
+        if (IsVisible(p)) ++k;
+        SeekRelative(p, s, -1);
+    }
+    SeekEntry(p, s, slot.current);
+    AskRedraw(p, kArrowLitUp);
+}
+
+// The nearest shown entry before the first line, or entry 0.
+void LineUp(Program& p) {
+    const int s = p.browser.currentSlot;
+    WindowSlot& slot = CurrentSlot(p);
+    if (slot.firstShown <= 0) return;
+    ShowMessage(p, Str(), 0);
+    SeekEntry(p, s, slot.firstShown - 1);
+    ReadEntry(p, s);
+    while (!IsVisible(p) && slot.current > 0) {
+        SeekRelative(p, s, -1);
+        ReadEntry(p, s);
+    }
+    SeekEntry(p, s, slot.current);
+    AskRedraw(p, kArrowLitUp);
+}
+
+// Hidden entries need no scan here: the list drawing skips them.
+void LineDown(Program& p) {
+    const int s = p.browser.currentSlot;
+    SeekEntry(p, s, CurrentSlot(p).firstShown + 1);
+    if (EntryIndexAt(p, s) >= 0) AskRedraw(p, kArrowLitDown);
+}
+
+void ScrollLeft(Program& p) {
+    if (p.layout.scrollOffset <= 1) return;
+    --p.layout.scrollOffset;
+    SeekEntry(p, p.browser.currentSlot, CurrentSlot(p).firstShown);
+    p.loop.keyLoop = false;
+}
+
+void ScrollRight(Program& p) {
+    if (p.layout.scrollOffset >= p.layout.titleLength - p.layout.listWidth) return;
+    ++p.layout.scrollOffset;
+    SeekEntry(p, p.browser.currentSlot, CurrentSlot(p).firstShown);
+    p.loop.keyLoop = false;
+}
+
+}  // namespace fehrest

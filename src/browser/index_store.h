@@ -24,18 +24,18 @@ inline constexpr int kSlotCount = 6;  // slot 0 the main window, 1..5 result win
 inline constexpr char kIndexFileName[] = "MELQ01.qdn";
 
 struct IndexEntry {
-    Str title;            // always 98 bytes once defaults are set
+    Str title;  // always 98 bytes once defaults are set
     std::uint8_t levelMark = ' ';
     PStr<5> mainText;
     PStr<3> subText;
     PStr<3> partText;
     std::int32_t mainNo = 0, subNo = 0, partNo = 0;
-    std::int32_t index = 0;  // position in its window's file; -1 read at the end
+    std::int32_t index = 0;    // position in its window's file; -1 read at the end
     std::uint8_t hitMark = 0;  // '*' read through a hit entry, else 0
 };
 
 struct ResultHeader {
-    Str phrase;              // logical order, as typed
+    Str phrase;  // logical order, as typed
     PStr<5> levelSet;
     std::int32_t mainHits = 0, subHits = 0, partHits = 0;
 };
@@ -47,9 +47,9 @@ struct ResultEntry {
 };
 
 struct WindowSlot {
-    File file;               // slot 0: the index file; result slot: open while current
-    PStr<79> fileName;       // result slots: full path of the result file
-    std::string fullPath;    // the same path uncut (paths may exceed 79 bytes here)
+    File file;             // slot 0: the index file; result slot: open while current
+    PStr<79> fileName;     // result slots: full path of the result file
+    std::string fullPath;  // the same path uncut (paths may exceed 79 bytes here)
     ResultHeader header;
     std::int32_t entryCount = 0;
     std::int32_t current = 0;
@@ -69,7 +69,21 @@ struct BrowserState {
     std::int32_t partTotal = 0, subTotal = 0, mainTotal = 0;
 };
 
-// The entry store (defined in index_store.cpp).
+// An entry as SetDefaults leaves currentEntry: blank text fields of their
+// stored widths (98, 5, 3, 3), numbers 0.
+IndexEntry BlankEntry();
+
+// The value of a stored number field: leading blanks, an optional sign, then
+// digits to the end of the field; anything else (a trailing blank too) is 0.
+std::int32_t NumberFieldValue(const std::uint8_t* field, int width);
+
+// Opens the index file read-only (nothing writes it) into slot 0.
+void OpenIndexFile(Program& p);
+// Slot 0's entry count from the index file's size, and the main window's
+// totals counted from the level marks of its records.
+void CountIndexEntries(Program& p);
+
+// The entry store.
 std::int32_t EntryIndexAt(Program& p, int slot);
 void SeekEntry(Program& p, int slot, std::int32_t n);
 void SeekRelative(Program& p, int slot, std::int32_t delta);

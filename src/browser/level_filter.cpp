@@ -1,2 +1,37 @@
-// Browser: level_filter.
-#include "browser/index_store.h"
+// The level filter. A title line is shown when its own level is on; a
+// continuation or address line needs its kind on in the extra set and the
+// title level of its own numbers on in the level set.
+#include "browser/level_filter.h"
+
+#include <algorithm>
+
+#include "app/program.h"
+
+namespace fehrest {
+
+namespace {
+
+template <int Cap>
+bool Holds(const PStr<Cap>& set, std::uint8_t mark) {
+    return std::find(set.bytes.begin(), set.bytes.begin() + set.length, mark) !=
+           set.bytes.begin() + set.length;
+}
+
+}  // namespace
+
+std::uint8_t DerivedLevel(const IndexEntry& e) {
+    if (e.subNo == 0) return '*';
+    if (e.partNo == 0) return '/';
+    return '.';
+}
+
+bool IsVisible(const IndexEntry& e, const LevelSets& levels) {
+    if (Holds(levels.levelSet, e.levelMark)) return true;
+    return Holds(levels.extraSet, e.levelMark) && Holds(levels.levelSet, DerivedLevel(e));
+}
+
+bool IsVisible(const Program& p) {
+    return IsVisible(p.browser.currentEntry, p.levels);
+}
+
+}  // namespace fehrest

@@ -13,7 +13,7 @@ namespace fehrest::test {
 
 // A fresh directory under the system's temp dir, removed with its contents.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -21,7 +21,7 @@ public:
     const std::string& path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -51,18 +51,36 @@ struct WorkDir {
 // fatal error or when the script runs out.
 struct RunResult {
     int status = 0;
-    std::string message;     // "Runtime error ..." for a fatal end
+    std::string message;  // "Runtime error ..." for a fatal end
     bool scriptEnded = false;
 };
 
 class Run {
-public:
+  public:
     Run() : program(std::make_unique<Program>()) { program->console.backend = &keys; }
     RunResult In(const std::string& dir);  // chdir there, run, chdir back
 
     HeadlessBackend keys;
     std::unique_ptr<Program> program;
 };
+
+// The key that ends a title screen page in tests; both pages consume one.
+inline constexpr std::uint8_t kTitleKey = ' ';
+inline HeadlessBackend& SkipTitle(HeadlessBackend& keys) {
+    return keys.Key(kTitleKey).Key(kTitleKey);
+}
+
+// Records numbered 0..n-1, each a main title whose title text ends in its
+// number, so a test can tell which entry a screen line shows.
+std::vector<Record> NumberedRecords(int n);
+
+// A result file: the 512-byte header (phrase and level set) and its entries.
+void WriteResultFile(const std::string& path, const std::string& phrase,
+                     const std::vector<ResultEntry>& entries);
+
+// A Program on the index file at indexPath with the defaults set and the main
+// screen drawn, for tests of the store and the window without the main loop.
+std::unique_ptr<Program> ProgramOnIndex(const std::string& indexPath, Backend* backend = nullptr);
 
 // The text of a screen row as bytes (columns from..to, 1-based, inclusive).
 std::string RowBytes(const Console& c, int row, int from = 1, int to = 80);

@@ -1,0 +1,178 @@
+// Drawing the window: list colours by the entry's numbers, the horizontal window
+// on titles, the found-entry highlight, result windows with their header line
+// and marker cells, and the thumb.
+#include "browser/browse_window.h"
+
+#include <gtest/gtest.h>
+
+#include "app/program.h"
+#include "support/scenario.h"
+
+namespace fehrest {
+namespace {
+
+using test::Record;
+
+// A title of 98 distinct-looking bytes: position i (1-based) holds 'a' + i % 26,
+// the 98th a '!' that must never show.
+std::string LongTitle() {
+    std::string t;
+    for (int i = 1; i <= 97; ++i) t += static_cast<char>('a' + i % 26);
+    return t;
+}
+
+struct WindowTest : ::testing::Test {
+    test::TempDir dir;
+    std::unique_ptr<Program> p;
+
+    void Open(const std::vector<Record>& records) {
+        test::WriteIndexFile(dir.File("MELQ01.qdn"), records);
+        p = test::ProgramOnIndex(dir.File("MELQ01.qdn"));
+    }
+    void Draw(std::int32_t from = 0) {
+        SeekEntry(*p, p->browser.currentSlot, from);
+        DrawWindow(*p);
+    }
+    // Opens a result window in slot 1 on a hand-made result file and makes it
+    // current.
+    void OpenResult(const std::string& phrase, const std::vector<ResultEntry>& entries) {
+        std::string path = dir.File("Srch1.QD$");
+        test::WriteResultFile(path, phrase, entries);
+        WindowSlot& slot = p->browser.slots[1];
+        OpenFile(slot.file, path, OpenMode::kRead);
+        slot.header.phrase = Str(std::string_view(phrase));
+        slot.entryCount = static_cast<std::int32_t>(entries.size());
+        p->browser.windowCount = 1;
+        p->browser.currentSlot = 1;
+    }
+    std::uint8_t AttrOf(int x, int y) const { return AttrAt(p->console, x, y); }
+};
+
+TEST_F(WindowTest, ListColoursFollowTheNumbersNotTheMark) {
+    Open({{"main", '*', 1, 0, 0},
+          {"sub", '/', 1, 2, 0},
+          {"part", '.', 1, 2, 3},
+          {"blank sub field", '/', 1, 0, 0}});
+    p->colours.subTitleFore = 5;  // tell sub and part lines apart
+    p->colours.partTitleBack = 2;
+    Draw();
+    EXPECT_EQ(AttrOf(3, 3), Attr(2, 0));
+    EXPECT_EQ(AttrOf(78, 4), Attr(5, 0));
+    EXPECT_EQ(AttrOf(40, 5), Attr(7, 2));
+    EXPECT_EQ(AttrOf(3, 6), Attr(2, 0));       // a sub mark with sub number 0 is drawn as main
+    EXPECT_EQ(CharAt(p->console, 3, 7), ' ');  // no fifth line
+    EXPECT_EQ(p->browser.slots[0].firstShown, 0);
+    EXPECT_EQ(p->browser.slots[0].lastShown, 3);
+    EXPECT_EQ(p->browser.previousEntry.index, 3);
+    EXPECT_EQ(p->browser.previousEntry.levelMark, '/');
+}
+
+TEST_F(WindowTest, MainTitlesKeepTheirWindowWhileOthersScroll) {
+    std::string title = LongTitle() + "!";
+    Record main{"", '*', 1, 0, 0}, sub{"", '/', 1, 1, 0};
+    // Write the 98 title bytes raw so the last one is '!'.
+    std::string bytes = test::IndexRecordBytes(main);
+    bytes.replace(0, 98, title);
+    std::string second = test::IndexRecordBytes(sub);
+    second.replace(0, 98, title);
+    test::WriteFile(dir.File("MELQ01.qdn"), bytes + second);
+    p = test::ProgramOnIndex(dir.File("MELQ01.qdn"));
+
+    for (int offset : {22, 10, 1}) {
+        p->layout.scrollOffset = static_cast<std::uint8_t>(offset);
+        Draw();
+        std::string shownMain = test::RowBytes(p->console, 3, 3, 78);
+        std::string shownSub = test::RowBytes(p->console, 4, 3, 78);
+        EXPECT_EQ(shownMain, title.substr(21, 76)) << offset;
+        EXPECT_EQ(shownSub, title.substr(offset - 1, 76)) << offset;
+        EXPECT_EQ(shownMain.find('!'), std::string::npos);
+        EXPECT_EQ(CharAt(p->console, 79, 3), ' ');  // the main window has no marker cell
+    }
+}
+
+TEST_F(WindowTest, FoundEntryIsBrightOnFoundBackInTheMainWindowOnly) {
+    Open({{"a", '*', 1, 0, 0}, {"b", '/', 1, 1, 0}, {"c", '*', 2, 0, 0}});
+    p->words.state.foundEntry = 2;  // entry 1
+    Draw();
+    EXPECT_EQ(AttrOf(3, 3), Attr(2, 0));
+    EXPECT_EQ(AttrOf(3, 4), Attr(7 | 8, 1));
+    EXPECT_EQ(AttrOf(78, 4), Attr(7 | 8, 1));
+    EXPECT_EQ(AttrOf(3, 5), Attr(2, 0));
+
+    OpenResult("x", {{0, '*', 1}, {1, '/', 1}, {2, '*', 2}});
+    Draw();
+    EXPECT_EQ(AttrOf(3, 4), Attr(7, 0));
+}
+
+TEST_F(WindowTest, ResultWindowShowsHeaderAndMarkerCells) {
+    Open({{"zero", '*', 1, 0, 0}, {"one", '/', 1, 1, 0}, {"two", '.', 1, 1, 1}});
+    OpenResult("abc", {{0, '*', 2}, {1, '/', 1}, {2, '.', 2}});
+    ResultHeader& h = p->browser.slots[1].header;
+    h.partHits = 7;
+    h.subHits = 12345;
+    h.mainHits = 0;
+    Draw();
+
+    // Counts in four Persian digits (a fifth digit dropped), the reversed
+    // phrase right-justified to 20, the window number as Persian digit 2.
+    std::string expected = std::string("\x5B\x20") + "   \x87" + "\x3A\x8F\xA5\x9B\x20" +
+                           "\x82\x83\x84\x85" + "\x3A\xFC\xE4\xA4\xEA\x20" + "   \x80" +
+                           "\x3A\xFC\xF3\xAC\x90\x20\xA2\x90\xA2\xE3\x97\x20\x5D\xCD\xCD\xCD\x5B" +
+                           std::string(17, ' ') + "cba" + "\x3A\xFD\xF8\x9B\x97\xA8\x9B" +
+                           "\x5D\xCD\xCD\x5B" + "\x82]";
+    ASSERT_EQ(expected.size(), 75u);
+    EXPECT_EQ(test::RowBytes(p->console, 2, 4, 78), expected);
+    EXPECT_EQ(AttrOf(4, 2), Attr(3, 0));
+
+    // Marker cells: a context line shows the character 0, a hit '*'.
+    EXPECT_EQ(CharAt(p->console, 79, 3), 0);
+    EXPECT_EQ(CharAt(p->console, 79, 4), '*');
+    EXPECT_EQ(CharAt(p->console, 79, 5), 0);
+    EXPECT_EQ(AttrOf(79, 4), Attr(10, 1));
+    EXPECT_EQ(test::RowBytes(p->console, 4, 75, 78), " one");
+    EXPECT_EQ(CharAt(p->console, 79, 6), 0x20);  // no fourth line, no marker
+}
+
+TEST_F(WindowTest, PhraseStartingWithSlashKeepsItsOrder) {
+    Open({{"zero", '*', 1, 0, 0}});
+    OpenResult("/abc", {{0, '*', 1}});
+    Draw();
+    EXPECT_EQ(test::RowBytes(p->console, 2, 46, 65), std::string(16, ' ') + "abc/");
+}
+
+TEST_F(WindowTest, ResultWindowsFollowTheLevelFilter) {
+    Open({{"zero", '*', 1, 0, 0}, {"one", '/', 1, 1, 0}, {"two", '.', 1, 1, 1}});
+    OpenResult("x", {{0, '*', 2}, {1, '/', 1}, {2, '.', 2}});
+    p->levels.levelSet = "./----";
+    Draw();
+    EXPECT_EQ(test::RowBytes(p->console, 3, 75, 78), " one");
+    EXPECT_EQ(test::RowBytes(p->console, 4, 75, 78), " two");
+    EXPECT_EQ(p->browser.slots[1].firstShown, 1);
+    EXPECT_EQ(p->browser.slots[1].lastShown, 2);
+}
+
+TEST_F(WindowTest, EmptyListKeepsTheShownEntries) {
+    Open(test::NumberedRecords(5));
+    Draw(2);
+    Draw(5);  // at the end: nothing to show
+    EXPECT_EQ(p->browser.slots[0].firstShown, 2);
+    EXPECT_EQ(p->browser.slots[0].lastShown, 4);
+    EXPECT_EQ(CharAt(p->console, 3, 3), ' ');
+}
+
+TEST(Thumb, RowsAcrossTheTrack) {
+    struct Case {
+        std::int32_t first, count;
+        int row;
+    };
+    const Case cases[] = {
+        {0, 1000, 4},  {999, 1000, 22}, {500, 1000, 13},    {55, 1000, 4},
+        {56, 1000, 5}, {0, 1, 4},       {0, 0, 4},          {5, 0, 4},
+        {1, 2, 22},    {2, 2, 22},      {32766, 32767, 22}, {40000, 99999, 11},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ThumbRow(c.first, c.count), c.row) << c.first << " of " << c.count;
+}
+
+}  // namespace
+}  // namespace fehrest
