@@ -7,8 +7,8 @@ namespace fehrest {
 struct Program;
 
 bool GlobalSearch(Program& p);
-void SearchAll(Program& p);          // "SEARCH" "ALL"
-void CloseCurrentWindow(Program& p); // "WINDOWCLOSE" "CURRENT"
+void SearchAll(Program& p);           // "SEARCH" "ALL"
+void CloseCurrentWindow(Program& p);  // "WINDOWCLOSE" "CURRENT"
 void NextWindow(Program& p);
 void PreviousWindow(Program& p);
 

@@ -18,16 +18,16 @@ inline constexpr int kWordBlockSize = 512;
 inline constexpr int kWordRecordSize = 24;
 
 struct WordSearchState {
-    Str lastWord;                   // visual order; empty after a reset
+    Str lastWord;  // visual order; empty after a reset
     std::uint8_t wordLevel = '-';
     std::int32_t currentRecord = -2;
-    std::int32_t foundEntry = -1;   // 1-based entry reached by go-to-word, -1 none
+    std::int32_t foundEntry = -1;  // 1-based entry reached by go-to-word, -1 none
 };
 
 struct WordIndex {
     File tree;
     File list;
-    int levels = 0;                 // L
+    int levels = 0;  // L
     std::int32_t rootBlock = 0;
     std::array<std::uint8_t, kWordBlockSize> rootBuffer{};
     std::array<std::uint8_t, kWordBlockSize> descentBuffer{};

@@ -1,0 +1,76 @@
+// Result files: the name in TEMP, the header and the entries, little-endian.
+#include "search/result_file.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/program.h"
+#include "platform/fatal.h"
+
+namespace fehrest {
+
+namespace {
+
+void PutInt32(std::uint8_t* at, std::int32_t value) {
+    auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+template <int Cap>
+void PutString(std::uint8_t* at, const PStr<Cap>& s) {
+    at[0] = s.length;
+    std::copy(s.data(), s.data() + s.length, at + 1);
+}
+
+std::string ResultFileName(std::int32_t searchNumber) {
+    return std::string(kResultDirectory) + "/Srch" + std::to_string(searchNumber) + ".QD$";
+}
+
+// Creating a file in a missing directory is "path not found" on the system this
+// program comes from, whatever the errno of creating it says here.
+void CheckResultDirectory() {
+    if (!FileExists(FullPath(kResultDirectory)))
+        Fatal(kPathNotFound, std::string("create in ") + kResultDirectory + " (no such directory)");
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kResultHeaderLength> ResultHeaderBytes(const ResultHeader& header) {
+    // Bytes past the phrase's length are not defined by the format; zeros make
+    // the file the same from run to run.
+    std::array<std::uint8_t, kResultHeaderLength> out{};
+    PutString(out.data(), header.phrase);
+    PutString(out.data() + 256, header.levelSet);
+    PutInt32(out.data() + 262, header.mainHits);
+    PutInt32(out.data() + 266, header.subHits);
+    PutInt32(out.data() + 270, header.partHits);
+    PutInt32(out.data() + 274, 0);
+    return out;
+}
+
+int MakeResultWindow(Program& p) {
+    BrowserState& b = p.browser;
+    int slot = ++b.windowCount;
+    ++b.searchCounter;
+    WindowSlot& w = b.slots[slot];
+    w = WindowSlot{};
+    w.fullPath = FullPath(ResultFileName(b.searchCounter));
+    w.fileName = PStr<79>(std::string_view(w.fullPath));
+    w.header.phrase = p.searchLine.text;
+    w.header.levelSet = p.levels.levelSet;
+    CheckResultDirectory();
+    OpenFile(w.file, w.fullPath, OpenMode::kCreate);
+    auto bytes = ResultHeaderBytes(w.header);
+    WriteBlock(w.file, bytes.data(), bytes.size());
+    return slot;
+}
+
+void AppendResultEntry(Program& p, int slot, const ResultEntry& entry) {
+    std::uint8_t bytes[kResultEntryLength];
+    PutInt32(bytes, entry.record);
+    bytes[4] = entry.levelMark;
+    bytes[5] = entry.kind;
+    WriteBlock(p.browser.slots[slot].file, bytes, sizeof bytes);
+}
+
+}  // namespace fehrest

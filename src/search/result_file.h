@@ -1,0 +1,26 @@
+// Result files: making a result window's file in TEMP with its 512-byte header,
+// and appending the 6-byte entries as the global search finds them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "browser/index_store.h"
+
+namespace fehrest {
+
+struct Program;
+
+inline constexpr char kResultDirectory[] = "TEMP";
+
+// The header as the file holds it: phrase, level set and counters, then zeros.
+std::array<std::uint8_t, kResultHeaderLength> ResultHeaderBytes(const ResultHeader& header);
+
+// Takes the next result slot and the next search number, fills the slot's
+// header from the search line and the level set, and creates its file with the
+// header written; the file stays open. Returns the new slot.
+int MakeResultWindow(Program& p);
+
+void AppendResultEntry(Program& p, int slot, const ResultEntry& entry);
+
+}  // namespace fehrest

@@ -1,0 +1,73 @@
+// The result windows beside the main window: making the new one current after
+// a search, stepping through the slots, and closing one with its file. Only the
+// current result window's file is open; a window switched to is reopened by its
+// full path.
+#include <utility>
+
+#include "app/program.h"
+#include "search/global_search.h"
+
+namespace fehrest {
+
+namespace {
+
+void CloseIfResultWindow(Program& p) {
+    if (p.browser.currentSlot > 0) CloseFile(p.browser.slots[p.browser.currentSlot].file);
+}
+
+void ReopenIfResultWindow(Program& p) {
+    if (p.browser.currentSlot == 0) return;
+    WindowSlot& w = p.browser.slots[p.browser.currentSlot];
+    OpenFile(w.file, w.fullPath, OpenMode::kRead);
+}
+
+void ShowSlot(Program& p, int slot) {
+    CloseIfResultWindow(p);
+    p.browser.currentSlot = static_cast<std::uint8_t>(slot);
+    ReopenIfResultWindow(p);
+    SeekEntry(p, slot, p.browser.slots[slot].firstShown);
+    p.loop.keyLoop = false;
+}
+
+}  // namespace
+
+void SearchAll(Program& p) {
+    if (!GlobalSearch(p)) return;
+    CloseIfResultWindow(p);
+    BrowserState& b = p.browser;
+    b.currentSlot = b.windowCount;
+    WindowSlot& w = b.slots[b.currentSlot];
+    w.entryCount =
+        static_cast<std::int32_t>((FileSize(w.file) - kResultHeaderLength) / kResultEntryLength);
+    p.loop.menuCommand = "REFRESH";
+    p.loop.menuArgument = "FROMTOP";
+}
+
+void NextWindow(Program& p) {
+    const BrowserState& b = p.browser;
+    if (b.windowCount == 0) return;
+    ShowSlot(p, b.currentSlot == b.windowCount ? 0 : b.currentSlot + 1);
+}
+
+void PreviousWindow(Program& p) {
+    const BrowserState& b = p.browser;
+    if (b.windowCount == 0) return;
+    ShowSlot(p, b.currentSlot == 0 ? b.windowCount : b.currentSlot - 1);
+}
+
+void CloseCurrentWindow(Program& p) {
+    BrowserState& b = p.browser;
+    if (b.currentSlot == 0) return;
+    CloseFile(b.slots[b.currentSlot].file);
+    DeleteFile(b.slots[b.currentSlot].fullPath);
+    // The later windows move down one slot each; only the current file was open.
+    for (int i = b.currentSlot; i < b.windowCount; ++i) b.slots[i] = std::move(b.slots[i + 1]);
+    b.slots[b.windowCount] = WindowSlot{};
+    --b.windowCount;
+    if (b.currentSlot > b.windowCount) b.currentSlot = b.windowCount;
+    p.loop.menuCommand = "REFRESH";
+    p.loop.menuArgument = "FROMPGUP";
+    ReopenIfResultWindow(p);
+}
+
+}  // namespace fehrest

@@ -1,0 +1,252 @@
+// F3 into result windows: the result file byte for byte, the header in memory,
+// the refusals, the cancel question, and switching and closing the windows.
+#include "search/global_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "app/main_screen.h"
+#include "app/program.h"
+#include "platform/fatal.h"
+#include "platform/headless_backend.h"
+#include "search/small_index.h"
+
+namespace fehrest::test {
+namespace {
+
+// "ab" with a "/" typed last: part hits 3 and 5 under one sub title, main title
+// hit 7 whose descendant 9 is the next match, and the address line hit 12.
+const std::vector<Written> kAbEntries = {
+    {0, '*', 2}, {2, '/', 2}, {3, '.', 1}, {4, ' ', 2},  {5, '.', 1},  {6, '=', 2},
+    {7, '*', 1}, {8, '/', 2}, {9, '.', 1}, {10, '*', 2}, {12, '=', 1}, {13, ' ', 2},
+};
+
+class GlobalSearchTest : public SearchFixture {
+  protected:
+    void SetUp() override {
+        SearchFixture::SetUp();
+        Open(SmallIndex(), SmallWords());
+        program->console.backend = &keys;
+    }
+    // F3 as the main loop sends it.
+    void F3(const std::string& word) {
+        Type(word);
+        program->loop.menuCommand = "SEARCH";
+        program->loop.menuArgument = "ALL";
+        SearchAll(*program);
+    }
+    void F10() {
+        program->loop.menuCommand = "WINDOWCLOSE";
+        program->loop.menuArgument = "CURRENT";
+        CloseCurrentWindow(*program);
+    }
+    const BrowserState& b() const { return program->browser; }
+    std::string Pair() const {
+        return program->loop.menuCommand.str() + " " + program->loop.menuArgument.str();
+    }
+
+    HeadlessBackend keys;
+};
+
+TEST_F(GlobalSearchTest, ResultFileHoldsEachHitWithItsContext) {
+    F3("ab/");
+    EXPECT_EQ(ResultFile(1), ResultFileBytes("ab/", "./*--", kAbEntries));
+    ASSERT_EQ(b().windowCount, 1);
+    EXPECT_EQ(b().currentSlot, 1);
+    EXPECT_EQ(b().searchCounter, 1);
+    const WindowSlot& w = b().slots[1];
+    EXPECT_EQ(w.entryCount, 12);
+    EXPECT_EQ(w.fullPath, File("TEMP/Srch1.QD$"));
+    EXPECT_EQ(w.fileName.str(), w.fullPath.substr(0, 79));
+    EXPECT_TRUE(w.file.isOpen());
+    EXPECT_EQ(w.header.phrase.str(), "ab/");
+    EXPECT_EQ(w.header.levelSet.str(), "./*--");
+    EXPECT_EQ(w.header.mainHits, 1);
+    EXPECT_EQ(w.header.subHits, 0);
+    EXPECT_EQ(w.header.partHits, 2);  // the descendant hit has no group of its own
+    EXPECT_EQ(Pair(), "REFRESH FROMTOP");
+    EXPECT_EQ(program->words.state.currentRecord, -2);
+    EXPECT_TRUE(CursorVisible(program->console));
+    EXPECT_EQ(program->console.bells, 0);
+    // The searching message stood on the message line from the start.
+    Str searching = MessageText(kSearching);
+    EXPECT_EQ(RowBytes(program->console, 25, 80 - searching.size(), 79), searching.str());
+}
+
+TEST_F(GlobalSearchTest, SubTitleHitTakesItsOwnSubtreeOnly) {
+    F3("s");
+    EXPECT_EQ(ResultFile(1),
+              ResultFileBytes(
+                  "s", "./*--",
+                  {{0, '*', 2}, {2, '/', 1}, {3, '.', 2}, {4, ' ', 2}, {5, '.', 2}, {6, '=', 2}}));
+    EXPECT_EQ(b().slots[1].header.subHits, 1);
+}
+
+TEST_F(GlobalSearchTest, FruitlessOrRefusedSearchesMakeNoWindow) {
+    F3("");  // an empty line only resets
+    EXPECT_EQ(program->loop.messageCode, 0);
+    F3("zz");
+    EXPECT_EQ(program->loop.messageCode, kNotFound);
+    EXPECT_EQ(program->console.bells, 1);
+    EXPECT_EQ(Pair(), "SEARCH ALL");
+    EXPECT_EQ(b().windowCount, 0);
+    EXPECT_EQ(b().searchCounter, 0);
+    EXPECT_FALSE(FileExists(File("TEMP/Srch1.QD$")));
+    EXPECT_EQ(program->words.state.currentRecord, -2);
+}
+
+TEST_F(GlobalSearchTest, ASixthSearchIsRefusedWithMessageFive) {
+    for (int i = 1; i <= 5; ++i) F3("ab");
+    EXPECT_EQ(b().windowCount, 5);
+    EXPECT_EQ(b().currentSlot, 5);
+    // Only the current window's file stays open.
+    for (int i = 1; i <= 4; ++i) EXPECT_FALSE(b().slots[i].file.isOpen());
+    F3("s");
+    EXPECT_EQ(program->loop.messageCode, kTooManySearches);
+    EXPECT_EQ(Pair(), "SEARCH ALL");
+    EXPECT_EQ(b().windowCount, 5);
+    EXPECT_EQ(b().currentSlot, 5);
+    EXPECT_EQ(b().searchCounter, 5);
+    EXPECT_FALSE(FileExists(File("TEMP/Srch6.QD$")));
+}
+
+TEST_F(GlobalSearchTest, CloseShowsTheWindowThatMovesIntoTheSlot) {
+    F3("ab");
+    F3("s");
+    F3("x");
+    PreviousWindow(*program);  // slot 2 current
+    const std::string second = b().slots[2].fullPath, third = b().slots[3].fullPath;
+    F10();
+    EXPECT_FALSE(FileExists(second));
+    EXPECT_EQ(Pair(), "REFRESH FROMPGUP");
+    EXPECT_EQ(b().windowCount, 2);
+    EXPECT_EQ(b().currentSlot, 2);
+    EXPECT_EQ(b().slots[2].fullPath, third);
+    EXPECT_EQ(b().slots[2].header.phrase.str(), "x");
+    EXPECT_EQ(b().slots[2].entryCount, 1);
+    EXPECT_TRUE(b().slots[2].file.isOpen());
+
+    F10();  // the highest slot: the one before it is shown
+    EXPECT_FALSE(FileExists(third));
+    EXPECT_EQ(b().windowCount, 1);
+    EXPECT_EQ(b().currentSlot, 1);
+    EXPECT_EQ(b().slots[1].header.phrase.str(), "ab");
+    EXPECT_TRUE(b().slots[1].file.isOpen());
+
+    F10();
+    EXPECT_EQ(b().windowCount, 0);
+    EXPECT_EQ(b().currentSlot, 0);
+    EXPECT_FALSE(FileExists(File("TEMP/Srch1.QD$")));
+
+    // In the main window F10 does nothing, and the search numbers go on.
+    F10();
+    EXPECT_EQ(Pair(), "WINDOWCLOSE CURRENT");
+    F3("s");
+    EXPECT_TRUE(FileExists(File("TEMP/Srch4.QD$")));
+}
+
+TEST_F(GlobalSearchTest, F6AndShiftF6StepThroughTheSlotsInACycle) {
+    NextWindow(*program);
+    PreviousWindow(*program);
+    EXPECT_EQ(b().currentSlot, 0);  // no result window: nothing
+
+    F3("ab");
+    F3("s");
+    const std::int32_t expectedNext[] = {0, 1, 2, 0};
+    for (std::int32_t slot : expectedNext) {
+        program->loop.keyLoop = true;
+        NextWindow(*program);
+        EXPECT_EQ(b().currentSlot, slot);
+        EXPECT_FALSE(program->loop.keyLoop);
+        for (int i = 1; i <= 2; ++i) EXPECT_EQ(b().slots[i].file.isOpen(), i == slot);
+    }
+    PreviousWindow(*program);
+    EXPECT_EQ(b().currentSlot, 2);
+    PreviousWindow(*program);
+    EXPECT_EQ(b().currentSlot, 1);
+}
+
+TEST_F(GlobalSearchTest, SwitchingBackRestoresTheFirstShownEntry) {
+    F3("ab");
+    program->browser.slots[1].firstShown = 4;
+    NextWindow(*program);
+    program->browser.slots[0].firstShown = 7;
+    NextWindow(*program);
+    EXPECT_EQ(b().slots[1].current, 4);
+    PreviousWindow(*program);
+    EXPECT_EQ(b().slots[0].current, 7);
+}
+
+TEST_F(GlobalSearchTest, EscapeAskedAndAnsweredYesEndsAfterTheCurrentGroup) {
+    // Group one's poll finds nothing, group two's finds Escape; the flush
+    // before the answer finds nothing waiting.
+    keys.NoKey().Key(27).NoKey().Key('f');
+    F3("ab");
+    std::vector<Written> firstTwo(kAbEntries.begin(), kAbEntries.begin() + 6);
+    EXPECT_EQ(ResultFile(1), ResultFileBytes("ab", "./*--", firstTwo));
+    EXPECT_EQ(b().slots[1].entryCount, 6);
+    EXPECT_EQ(b().currentSlot, 1);
+    EXPECT_EQ(program->console.bells, 1);  // the question's status text rings
+    EXPECT_EQ(program->console.stackDepth, 0);
+    Str searching = MessageText(kSearching);
+    EXPECT_EQ(RowBytes(program->console, 25, 80 - searching.size(), 79), searching.str());
+}
+
+TEST_F(GlobalSearchTest, EscapeAnsweredOtherwiseOrOtherKeysLetTheSearchGoOn) {
+    for (int answer : {int{'n'}, int{'b'}, 27}) {
+        SCOPED_TRACE(answer);
+        keys.script.clear();
+        keys.Key('q')
+            .Key(27)
+            .NoKey()
+            .Key(static_cast<std::uint8_t>(answer))
+            .Ext(33);  // F ('f' scan) extended
+        F3("ab");
+        EXPECT_EQ(ResultFile(b().searchCounter), ResultFileBytes("ab", "./*--", kAbEntries));
+        EXPECT_EQ(program->console.stackDepth, 0);
+        F10();
+    }
+}
+
+TEST_F(GlobalSearchTest, AMissingTempDirectoryIsPathNotFound) {
+    std::filesystem::remove(File("TEMP"));
+    EXPECT_EQ(ExitStatus([&] { F3("ab"); }), kPathNotFound);
+}
+
+// Every file operation of a search, a switch there and back and a close, made
+// to fail in turn: each failure ends the run with the code of its errno.
+TEST_F(GlobalSearchTest, EachFailingFileOperationOfTheWindowsIsFatal) {
+    auto session = [&] {
+        F3("ab");
+        NextWindow(*program);
+        NextWindow(*program);
+        F10();
+    };
+    ResetFileLayer();
+    session();
+    const FileLayerControl& c = FileLayer();
+    const long operations = c.opens + c.reads + c.writes + c.seeks + c.closes + c.deletes;
+    ASSERT_GT(c.writes, 12);
+    for (long failAt = 0; failAt < operations; ++failAt) {
+        SCOPED_TRACE(failAt);
+        SearchFixture::TearDown();
+        program = std::make_unique<Program>();
+        SearchFixture::SetUp();
+        Open(SmallIndex(), SmallWords());
+        FileLayer().failAfter = failAt;
+        FileLayer().failErrno = ENOSPC;
+        EXPECT_EQ(ExitStatus(session), kDiskWriteError);
+    }
+}
+
+TEST_F(GlobalSearchTest, AResultFileGoneBehindTheProgramEndsTheSwitchBack) {
+    F3("ab");
+    NextWindow(*program);
+    std::filesystem::remove(File("TEMP/Srch1.QD$"));
+    EXPECT_EQ(ExitStatus([&] { NextWindow(*program); }), kFileNotFound);
+}
+
+}  // namespace
+}  // namespace fehrest::test
