@@ -212,11 +212,11 @@ std::string NextEntry(Generator& g, char previous) {
         ++g.subNo, g.partNo = 0;
         return Line("/", g, g.Phrase(2, 6));
     }
-    if (roll < 40 && g.subNo > 0 && !fullParts) {
+    if (roll < 50 && g.subNo > 0 && !fullParts) {
         ++g.partNo;
         return Line(".", g, g.Phrase(2, 8));
     }
-    if (roll < 48 && previous != '=') return Line("", g, g.Phrase(2, 8));
+    if (roll < 62 && previous != '=') return Line("", g, g.Phrase(2, 8));
     return Line("=", g, g.Address());
 }
 

@@ -1,0 +1,171 @@
+// The cross-check of the three data files: the word tree's own rules (keys
+// ascending, each upper key the greatest of its child, pointers in range, no
+// block reached twice), its leaves against the word list, and every word
+// record against the index entry it names.
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "code_page_text.h"
+#include "data_files.h"
+#include "dump.h"
+#include "file_format.h"
+#include "word_index.h"
+
+namespace fehrest::tools {
+namespace {
+
+constexpr std::size_t kMaxReported = 200;
+
+struct Checker {
+    std::vector<std::string> violations;
+    std::size_t dropped = 0;
+
+    void Report(const char* format, auto... args) {
+        if (violations.size() >= kMaxReported) {
+            ++dropped;
+            return;
+        }
+        char line[300];
+        std::snprintf(line, sizeof line, format, args...);
+        violations.emplace_back(line);
+    }
+};
+
+std::string Shown(const std::string& word) {
+    return Utf8OfLogical(word);
+}
+
+void CheckSizes(Checker& c, std::string_view index, std::string_view tree, std::string_view list) {
+    if (index.size() % kRecordLength != 0)
+        c.Report("%s: %zu bytes is not a whole number of 112-byte records", kIndexFileName,
+                 index.size());
+    if (tree.size() % kBlockSize != 0 || tree.size() < static_cast<std::size_t>(2 * kBlockSize))
+        c.Report("%s: %zu bytes is not a header block and whole 512-byte blocks", kTreeFileName,
+                 tree.size());
+    if (list.size() % kWordRecordLength != 0)
+        c.Report("%s: %zu bytes is not a whole number of 24-byte records", kListFileName,
+                 list.size());
+}
+
+void CheckWordList(Checker& c, const std::vector<IndexRecordView>& records,
+                   const std::vector<WordRecordView>& words) {
+    std::map<int, std::set<std::string>> wordsOfEntry;
+    for (std::size_t r = 0; r < words.size(); ++r) {
+        const WordRecordView& w = words[r];
+        const int n = static_cast<int>(r + 1);
+        if (r > 0) {
+            const WordRecordView& p = words[r - 1];
+            if (WordLess(w.word, p.word) || (w.word == p.word && w.entry < p.entry))
+                c.Report("%s: record %d (%s) is out of order", kListFileName, n,
+                         Shown(w.word).c_str());
+        }
+        if (w.entry < 1 || w.entry > static_cast<int>(records.size())) {
+            c.Report("%s: record %d names entry %d, outside the index", kListFileName, n, w.entry);
+            continue;
+        }
+        const IndexRecordView& entry = records[w.entry - 1];
+        if (entry.mark != w.mark)
+            c.Report("%s: record %d has level '%c', entry %d has '%c'", kListFileName, n, w.mark,
+                     w.entry, entry.mark);
+        auto [at, fresh] = wordsOfEntry.try_emplace(w.entry);
+        if (fresh)
+            for (std::string& word : WordsOfLine(LogicalOfVisual(TitleText(entry))))
+                at->second.insert(std::move(word));
+        if (at->second.count(w.word) == 0)
+            c.Report("%s: record %d: the word %s is not in entry %d", kListFileName, n,
+                     Shown(w.word).c_str(), w.entry);
+    }
+}
+
+struct TreeWalk {
+    std::string_view tree;
+    const std::vector<WordRecordView>& words;
+    int levels = 0;
+    std::set<std::int32_t> seen;
+    std::vector<std::string> leafKeys;
+};
+
+// Descends block b at level (1 = root); returns the block's last key for the
+// parent's check, or nothing when the block is unusable.
+std::optional<std::string> WalkBlock(Checker& c, TreeWalk& w, std::int32_t b, int level) {
+    const auto block = b >= 1 ? ReadTreeBlock(w.tree, b) : std::nullopt;
+    if (!block) {
+        c.Report("%s: block %d is outside the file", kTreeFileName, b);
+        return std::nullopt;
+    }
+    if (!w.seen.insert(b).second) {
+        c.Report("%s: block %d is reached twice (a cycle or a shared child)", kTreeFileName, b);
+        return std::nullopt;
+    }
+    if (block->count < 0 || block->count > kMaxBlockEntries) {
+        c.Report("%s: block %d counts %d entries; at most 24 fit", kTreeFileName, b, block->count);
+        return std::nullopt;
+    }
+    if (block->count == 0 && level > 1) c.Report("%s: block %d is empty", kTreeFileName, b);
+    for (std::size_t i = 0; i < block->entries.size(); ++i) {
+        const TreeEntryView& e = block->entries[i];
+        const int n = static_cast<int>(i + 1);
+        if (e.keyLength > kWordLength)
+            c.Report("%s: block %d entry %d has a key of %d bytes", kTreeFileName, b, n,
+                     e.keyLength);
+        if (i > 0 && !WordLess(block->entries[i - 1].key, e.key))
+            c.Report("%s: block %d entry %d: keys do not ascend", kTreeFileName, b, n);
+        if (level < w.levels) {
+            const auto greatest = WalkBlock(c, w, e.pointer, level + 1);
+            if (greatest && *greatest != e.key)
+                c.Report("%s: block %d entry %d: key %s is not the greatest of block %d (%s)",
+                         kTreeFileName, b, n, Shown(e.key).c_str(), e.pointer,
+                         Shown(*greatest).c_str());
+            continue;
+        }
+        w.leafKeys.push_back(e.key);
+        if (e.pointer < 1 || e.pointer > static_cast<std::int32_t>(w.words.size())) {
+            c.Report("%s: block %d entry %d points at word record %d, outside the list",
+                     kTreeFileName, b, n, e.pointer);
+        } else if (w.words[e.pointer - 1].word != e.key ||
+                   (e.pointer > 1 && w.words[e.pointer - 2].word == e.key)) {
+            c.Report("%s: block %d entry %d: record %d is not the first record of %s",
+                     kTreeFileName, b, n, e.pointer, Shown(e.key).c_str());
+        }
+    }
+    if (block->entries.empty()) return std::string();
+    return block->entries.back().key;
+}
+
+void CheckTree(Checker& c, std::string_view tree, const std::vector<WordRecordView>& words) {
+    const auto header = ReadTreeHeader(tree);
+    if (!header) return;
+    if (header->levels < 1 || header->levels > kMaxLevels) {
+        c.Report("%s: level count %d is not from 1 to %d", kTreeFileName, header->levels,
+                 kMaxLevels);
+        return;
+    }
+    TreeWalk w{tree, words, header->levels, {}, {}};
+    WalkBlock(c, w, header->root, 1);
+    std::set<std::string> distinct;
+    for (const WordRecordView& r : words) distinct.insert(r.word);
+    for (std::size_t i = 1; i < w.leafKeys.size(); ++i)
+        if (!WordLess(w.leafKeys[i - 1], w.leafKeys[i]))
+            c.Report("%s: leaf keys %s and %s are not in ascending order", kTreeFileName,
+                     Shown(w.leafKeys[i - 1]).c_str(), Shown(w.leafKeys[i]).c_str());
+    for (const std::string& key : w.leafKeys) distinct.erase(key);
+    for (const std::string& missing : distinct)
+        c.Report("%s: the word %s has no leaf key", kTreeFileName, Shown(missing).c_str());
+}
+
+}  // namespace
+
+std::vector<std::string> CheckDataFiles(std::string_view index, std::string_view tree,
+                                        std::string_view list) {
+    Checker c;
+    CheckSizes(c, index, tree, list);
+    const std::vector<IndexRecordView> records = ReadIndexRecords(index);
+    const std::vector<WordRecordView> words = ReadWordRecords(list);
+    CheckWordList(c, records, words);
+    CheckTree(c, tree, words);
+    if (c.dropped > 0) c.violations.push_back("... and " + std::to_string(c.dropped) + " more");
+    return c.violations;
+}
+
+}  // namespace fehrest::tools

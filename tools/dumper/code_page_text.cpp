@@ -1,0 +1,111 @@
+// Undoing the builder's layout. The visual order is reversed into a first
+// guess of the reading order; the runs that the bidirectional algorithm
+// keeps left to right (numbers, Latin words) are turned back, brackets of the
+// right-to-left runs lose their mirroring, and the guess is accepted when
+// laying it out again gives the visual text back. Code page bytes stay bytes
+// throughout, so the guess keeps its shaped forms.
+#include "code_page_text.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "normalise.h"
+#include "persian/code_page.h"
+#include "persian/forms.h"
+#include "shaping.h"
+
+namespace fehrest::tools {
+namespace {
+
+constexpr std::uint8_t kLamAlef = 0xF2;
+
+// The character FriBidi should see for a byte: its letter, or what it draws.
+char32_t BidiCharOf(std::uint8_t b) {
+    const std::u32string u = UnicodeOfByte(b);
+    return u.empty() ? U' ' : u[0];
+}
+
+std::u32string BidiText(std::string_view bytes) {
+    std::u32string text;
+    for (char c : bytes) text.push_back(BidiCharOf(static_cast<std::uint8_t>(c)));
+    return text;
+}
+
+std::string MirrorBytes(std::string bytes, const std::vector<int>& levels) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(bytes[i]);
+        if (levels[i] % 2 == 0 || IsLetterByte(b) || b == kLamAlef) continue;
+        const std::uint8_t m = NonLetterByte(MirrorOf(BidiCharOf(b)));
+        if (m != 0) bytes[i] = static_cast<char>(m);
+    }
+    return bytes;
+}
+
+// What the builder's layout makes of logical bytes, as one line.
+std::string VisualOfLogical(const std::string& logical) {
+    const std::u32string text = BidiText(logical);
+    std::vector<int> levels = EmbeddingLevels(text);
+    const std::string mirrored = MirrorBytes(logical, levels);
+    std::string visual;
+    for (int i : VisualIndices(text, levels, {0, static_cast<int>(text.size())}))
+        visual.push_back(mirrored[i]);
+    return visual;
+}
+
+// The reversed text with its left-to-right runs turned back.
+std::string GuessLogical(std::string_view visual, bool keepLtrRuns) {
+    std::string guess(visual.rbegin(), visual.rend());
+    const std::vector<int> levels = EmbeddingLevels(BidiText(guess));
+    if (keepLtrRuns) {
+        std::size_t i = 0;
+        while (i < guess.size()) {
+            if (levels[i] < 2) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < guess.size() && levels[end] >= 2) ++end;
+            std::reverse(guess.begin() + i, guess.begin() + end);
+            i = end;
+        }
+    }
+    return MirrorBytes(guess, EmbeddingLevels(BidiText(guess)));
+}
+
+// A letter that could join the next one but is written in a separate form
+// was followed by a ZWNJ in the source.
+bool ZwnjBetween(std::uint8_t a, std::uint8_t b) {
+    if (!(IsLetterByte(a) && (IsLetterByte(b) || b == kLamAlef))) return false;
+    const std::u32string letter = UnicodeOfByte(a);
+    if (letter.size() != 1) return false;
+    const bool joinsForward = InJoiningSet(ByteForLetter(letter[0], Form::kMedial));
+    return joinsForward && !InJoiningSet(a);
+}
+
+}  // namespace
+
+std::string Utf8OfLogical(std::string_view bytes) {
+    std::u32string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(bytes[i]);
+        if (i > 0 && ZwnjBetween(static_cast<std::uint8_t>(bytes[i - 1]), b)) text.push_back(kZwnj);
+        std::u32string u = UnicodeOfByte(b);
+        text += u.empty() ? std::u32string(1, U'\uFFFD') : u;
+    }
+    return EncodeUtf8(text);
+}
+
+std::string LogicalOfVisual(std::string_view visual) {
+    // Lam-alef is one glyph: its two letters stand in reading order anyway.
+    const std::string first = GuessLogical(visual, true);
+    if (VisualOfLogical(first) == visual) return first;
+    const std::string second = GuessLogical(visual, false);
+    if (VisualOfLogical(second) == visual) return second;
+    return first;
+}
+
+std::string Utf8OfVisual(std::string_view bytes) {
+    return Utf8OfLogical(LogicalOfVisual(bytes));
+}
+
+}  // namespace fehrest::tools

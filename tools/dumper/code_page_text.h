@@ -1,0 +1,20 @@
+// Code page text back into Unicode reading order: presentation forms turned
+// into letters, the ZWNJ that a separate form inside a word stands for put
+// back, and visual-order titles laid out again in logical order.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fehrest::tools {
+
+// Logical-order bytes (a word, a search phrase) as UTF-8.
+std::string Utf8OfLogical(std::string_view bytes);
+
+// A visual-order text (a title, a printed line) as UTF-8 in reading order.
+std::string Utf8OfVisual(std::string_view bytes);
+
+// The same, as logical-order code page bytes (for comparing words).
+std::string LogicalOfVisual(std::string_view bytes);
+
+}  // namespace fehrest::tools

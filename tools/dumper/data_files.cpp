@@ -1,0 +1,101 @@
+// Bounds-checked readers of the index file, the word list and the word tree.
+#include "data_files.h"
+
+#include <algorithm>
+
+#include "file_format.h"
+
+namespace fehrest::tools {
+
+std::int32_t Int32At(std::string_view bytes, std::size_t offset) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
+    return static_cast<std::int32_t>(v);
+}
+
+std::vector<IndexRecordView> ReadIndexRecords(std::string_view bytes) {
+    std::vector<IndexRecordView> records;
+    for (std::size_t at = 0; at + kRecordLength <= bytes.size(); at += kRecordLength) {
+        const std::string_view r = bytes.substr(at, kRecordLength);
+        IndexRecordView v;
+        v.title = std::string(r.substr(0, kTitleLength));
+        std::replace(v.title.begin(), v.title.end(), 'A', '\x8D');
+        v.mark = r[kMarkOffset];
+        v.mainText = std::string(r.substr(kMainOffset, kMainWidth));
+        v.subText = std::string(r.substr(kSubOffset, kSubWidth));
+        v.partText = std::string(r.substr(kPartOffset, kPartWidth));
+        v.lineEndOk = r.substr(kRecordLength - 2) == "\r\n";
+        records.push_back(std::move(v));
+    }
+    return records;
+}
+
+std::string TitleText(const IndexRecordView& r) {
+    const std::size_t first = r.title.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return r.title.substr(first, r.title.find_last_not_of(' ') - first + 1);
+}
+
+int NumberField(std::string_view field) {
+    std::size_t i = 0;
+    while (i < field.size() && field[i] == ' ') ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+    if (i == field.size()) return 0;
+    long v = 0;
+    for (; i < field.size(); ++i) {
+        if (field[i] < '0' || field[i] > '9') return 0;
+        v = v * 10 + (field[i] - '0');
+    }
+    return static_cast<int>(negative ? -v : v);
+}
+
+std::vector<WordRecordView> ReadWordRecords(std::string_view bytes) {
+    std::vector<WordRecordView> records;
+    for (std::size_t at = 0; at + kWordRecordLength <= bytes.size(); at += kWordRecordLength) {
+        const std::string_view r = bytes.substr(at, kWordRecordLength);
+        WordRecordView v;
+        std::string_view word = r.substr(0, kWordLength);
+        while (!word.empty() && word.back() == ' ') word.remove_suffix(1);
+        v.word = std::string(word);
+        v.mark = r[kWordMarkOffset];
+        const std::string_view number = r.substr(kWordEntryOffset, kWordEntryWidth);
+        const bool hasDigit = number.find_first_of("0123456789") != std::string_view::npos;
+        v.entry = hasDigit && NumberField(number) > 0 ? NumberField(number) : -1;
+        records.push_back(std::move(v));
+    }
+    return records;
+}
+
+int TreeBlockCount(std::string_view bytes) {
+    return static_cast<int>(bytes.size() / kBlockSize);
+}
+
+std::optional<TreeHeaderView> ReadTreeHeader(std::string_view bytes) {
+    if (bytes.size() < static_cast<std::size_t>(kBlockSize)) return std::nullopt;
+    TreeHeaderView h;
+    h.levels = static_cast<std::uint8_t>(bytes[kLevelsOffset]);
+    if (h.levels >= 1 && h.levels <= kMaxLevels) h.root = Int32At(bytes, 8 * h.levels - 4);
+    return h;
+}
+
+std::optional<TreeBlockView> ReadTreeBlock(std::string_view bytes, std::int32_t n) {
+    if (n < 0 || n >= TreeBlockCount(bytes)) return std::nullopt;
+    const std::string_view block =
+        bytes.substr(static_cast<std::size_t>(n) * kBlockSize, kBlockSize);
+    TreeBlockView v;
+    v.count = static_cast<std::int16_t>(static_cast<std::uint8_t>(block[0]) |
+                                        (static_cast<std::uint8_t>(block[1]) << 8));
+    const int shown = std::clamp(v.count, 0, kMaxBlockEntries);
+    for (int i = 0; i < shown; ++i) {
+        const std::size_t at = 2 + kTreeEntrySize * i;
+        TreeEntryView e;
+        e.keyLength = static_cast<std::uint8_t>(block[at]);
+        e.key = std::string(block.substr(at + 1, std::min(e.keyLength, kWordLength)));
+        e.pointer = Int32At(block, at + kTreeEntryPointer);
+        v.entries.push_back(std::move(e));
+    }
+    return v;
+}
+
+}  // namespace fehrest::tools

@@ -1,0 +1,123 @@
+// fehrest-dump: shows any of the program's files as readable text, or checks
+// the three data files of a directory against each other.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dump.h"
+#include "file_format.h"
+#include "platform/fatal.h"
+#include "platform/file_io.h"
+#include "whole_file.h"
+
+namespace {
+
+using namespace fehrest;
+using namespace fehrest::tools;
+
+constexpr int kProblem = 1;
+constexpr int kBadUsage = 2;
+
+const char kUsage[] =
+    "Usage: fehrest-dump FILE...\n"
+    "       fehrest-dump --check DIR\n"
+    "\n"
+    "Shows the index file, the word list, the word tree, result files and print\n"
+    "files of fehrest as UTF-8 text in reading order. With --check, verifies the\n"
+    "three data files in DIR against each other and prints every violation.\n"
+    "\n"
+    "  --check DIR  check MELQ01.qdn, melq02.qdn and MELQ03.qdn in DIR\n"
+    "  --help       show this help\n"
+    "  --version    show the version\n";
+
+bool Read(const std::string& path, std::string& bytes) {
+    try {
+        bytes = ReadWholeFile(path);
+        return true;
+    } catch (const ProgramExit& failure) {
+        std::fprintf(stderr, "fehrest-dump: cannot read %s: %s\n", path.c_str(),
+                     failure.message.c_str());
+        return false;
+    }
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// Result files lie in TEMP below the index file's directory.
+std::string IndexBeside(const std::string& path) {
+    const std::string dir = DirectoryOf(path);
+    for (const std::string& candidate :
+         {dir + "/" + kIndexFileName, dir + "/../" + kIndexFileName}) {
+        std::string bytes;
+        if (FileExists(candidate) && Read(candidate, bytes)) return bytes;
+    }
+    return {};
+}
+
+bool DumpOne(const std::string& path, std::string& out) {
+    std::string bytes;
+    if (!Read(path, bytes)) return false;
+    switch (KindOfFile(path, bytes)) {
+        case FileKind::kIndex:
+            return DumpIndex(bytes, out);
+        case FileKind::kWordList:
+            return DumpWordList(bytes, out);
+        case FileKind::kWordTree:
+            return DumpWordTree(bytes, out);
+        case FileKind::kResult:
+            return DumpResult(bytes, IndexBeside(path), out);
+        case FileKind::kPrint:
+            return DumpPrint(bytes, out);
+        case FileKind::kUnknown:
+            break;
+    }
+    out += "error: not a file of fehrest by its name or its shape\n";
+    return false;
+}
+
+int Dump(const std::vector<std::string>& paths) {
+    int status = 0;
+    for (const std::string& path : paths) {
+        std::string out;
+        if (paths.size() > 1) out = "== " + path + "\n";
+        if (!DumpOne(path, out)) status = kProblem;
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    }
+    return status;
+}
+
+int Check(const std::string& dir) {
+    std::string index, tree, list;
+    if (!Read(dir + "/" + kIndexFileName, index) || !Read(dir + "/" + kTreeFileName, tree) ||
+        !Read(dir + "/" + kListFileName, list))
+        return kProblem;
+    const std::vector<std::string> violations = CheckDataFiles(index, tree, list);
+    for (const std::string& v : violations) std::printf("%s\n", v.c_str());
+    if (!violations.empty()) return kProblem;
+    std::printf("ok: %zu index entries, %zu word records, %zu tree blocks\n",
+                index.size() / kRecordLength, list.size() / kWordRecordLength,
+                tree.size() / kBlockSize - 1);
+    return 0;
+}
+
+int Usage(const char* problem) {
+    std::fprintf(stderr, "fehrest-dump: %s\n%s", problem, kUsage);
+    return kBadUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return Usage("no file given");
+    if (args[0] == "--help") return std::fputs(kUsage, stdout), 0;
+    if (args[0] == "--version") return std::printf("fehrest-dump %s\n", FEHREST_VERSION), 0;
+    if (args[0] == "--check")
+        return args.size() == 2 ? Check(args[1]) : Usage("--check takes one DIR");
+    for (const std::string& a : args)
+        if (a.size() > 1 && a[0] == '-') return Usage(("unknown option " + a).c_str());
+    return Dump(args);
+}
