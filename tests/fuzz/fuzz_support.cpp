@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/program.h"
+
 namespace fehrest::fuzz {
 
 namespace fs = std::filesystem;
@@ -57,6 +59,27 @@ const std::string& FreshScratchDir() {
         fs::remove_all(e.path(), ec);
     }
     return g_scratch;
+}
+
+std::vector<std::string> Lines(std::string_view text, std::size_t maxCount) {
+    std::vector<std::string> lines;
+    while (!text.empty() && lines.size() < maxCount) {
+        std::size_t end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return lines;
+}
+
+void CloseProgramFiles(Program& p) {
+    // A failing close would be Fatal; a harness only wants the descriptors back.
+    auto close = [](File& f) {
+        if (f.isOpen()) ::close(f.fd);
+        f.fd = -1;
+    };
+    for (WindowSlot& slot : p.browser.slots) close(slot.file);
+    close(p.words.tree);
+    close(p.words.list);
 }
 
 void WriteBytes(const std::string& path, std::string_view bytes) {

@@ -13,6 +13,10 @@
 // test calls it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
+namespace fehrest {
+struct Program;
+}
+
 namespace fehrest::fuzz {
 
 // Parts of a fuzz input are separated by this marker, so one input can carry
@@ -26,6 +30,13 @@ std::vector<std::string> SplitInput(const std::uint8_t* data, std::size_t size, 
 // process works inside it (the program reads its data files from the working
 // directory). Empties it on every call so no input sees the files of another.
 const std::string& FreshScratchDir();
+
+// The lines of a text part, at most maxCount of them.
+std::vector<std::string> Lines(std::string_view text, std::size_t maxCount);
+
+// Closes every file a Program may hold open (the records have no destructors;
+// the real program leaves that to the end of the process).
+void CloseProgramFiles(Program& p);
 
 void WriteBytes(const std::string& path, std::string_view bytes);
 bool Exists(const std::string& path);

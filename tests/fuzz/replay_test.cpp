@@ -40,13 +40,13 @@ fs::path FuzzDir() {
     return fs::path(source ? source : ".") / "tests" / "fuzz";
 }
 
-TEST(FuzzReplay, SeedCorpus) {
+TEST(FEHREST_FUZZ_SUITE, SeedCorpus) {
     fs::path dir = FuzzDir() / "corpus" / FEHREST_FUZZ_HARNESS;
     ASSERT_FALSE(InputsIn(dir).empty()) << "no seeds in " << dir;
     ReplayAll(dir);
 }
 
-TEST(FuzzReplay, RegressionInputs) {
+TEST(FEHREST_FUZZ_SUITE, RegressionInputs) {
     ReplayAll(FuzzDir() / "regressions" / FEHREST_FUZZ_HARNESS);
 }
 

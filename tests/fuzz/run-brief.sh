@@ -19,9 +19,9 @@ if ((built == 77)); then exit 0; fi  # the build script said why it skipped
 if ((built != 0)); then exit 1; fi
 
 status=0
-for bin in "$build"/bin/fuzz_*; do
-    [[ -x $bin ]] || continue
-    h=${bin##*/fuzz_}
+while read -r h; do
+    [[ -n $h ]] || continue
+    bin="$build/bin/fuzz_$h"
     mkdir -p "$build/corpus/$h" "$build/artifacts/$h"
     log="$build/artifacts/$h/brief.log"
     if "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
@@ -33,5 +33,5 @@ for bin in "$build"/bin/fuzz_*; do
         grep -E 'ERROR|SUMMARY|invariant|Test unit written' "$log" | head -n 8
         status=1
     fi
-done
+done <"$build/fuzz-harnesses.txt"
 exit $status
