@@ -38,15 +38,6 @@ std::vector<Record> Records(Fixture f) {
     return records;
 }
 
-// The main loop until the key script runs out; the screen and the window table
-// stay as the last key left them.
-void RunUntilKeysEnd(Program& p) {
-    try {
-        MainLoop(p);
-    } catch (const ScriptEnded&) {
-    }
-}
-
 const char* LevelSetOf(Fixture f) {
     return f == kHundredMains ? "./*---" : "/*----";
 }
@@ -63,7 +54,7 @@ struct Browser {
     }
     void Press(const std::vector<std::uint8_t>& scans) {
         for (std::uint8_t s : scans) keys.Ext(s);
-        RunUntilKeysEnd(*p);
+        test::RunLoopUntilKeysEnd(*p);
     }
     const WindowSlot& Main() const { return p->browser.slots[0]; }
     // Which arrow the last redraw lit: 0 none, 1 down, 2 up.
@@ -173,7 +164,7 @@ TEST(Navigation, HorizontalScrollMovesSubTitlesOnly) {
         auto p = test::ProgramOnIndex(dir.File("MELQ01.qdn"), &keys);
         for (int i = 0; i < c.lefts; ++i) keys.Ext(kScanLeft);
         for (int i = 0; i < c.rights; ++i) keys.Ext(kScanRight);
-        RunUntilKeysEnd(*p);
+        test::RunLoopUntilKeysEnd(*p);
         EXPECT_EQ(p->layout.scrollOffset, c.offset);
         std::string stored = test::IndexRecordBytes({title, '*', 1, 0, 0}).substr(0, 98);
         EXPECT_EQ(test::RowBytes(p->console, 3, 3, 78), stored.substr(21, 76));
@@ -194,7 +185,7 @@ TEST(Navigation, ThumbRunsFromRowFourToRowTwentyTwo) {
         HeadlessBackend keys;
         auto p = test::ProgramOnIndex(dir.File("MELQ01.qdn"), &keys);
         for (int i = 0; i < c.pageDowns; ++i) keys.Ext(kScanPgDn);
-        RunUntilKeysEnd(*p);
+        test::RunLoopUntilKeysEnd(*p);
         EXPECT_EQ(p->browser.slots[0].firstShown, c.first);
         for (int row = 4; row <= 22; ++row) {
             EXPECT_EQ(CharAt(p->console, 80, row), row == c.row ? 0x04 : 0xB0) << row;

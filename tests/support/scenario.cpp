@@ -99,10 +99,27 @@ std::unique_ptr<Program> ProgramOnIndex(const std::string& indexPath, Backend* b
     return p;
 }
 
+void RunLoopUntilKeysEnd(Program& p) {
+    try {
+        MainLoop(p);
+    } catch (const ScriptEnded&) {
+    }
+}
+
 WorkDir::WorkDir() = default;
+
+void WriteEmptyWordIndex(const std::string& dir) {
+    // A tree of one level whose root, block 1, holds no key; a list of no words.
+    std::string header(512, '\0');
+    header[3] = 1;
+    header[4] = 1;
+    WriteFile(dir + "/melq02.qdn", header + std::string(512, '\0'));
+    WriteFile(dir + "/MELQ03.qdn", "");
+}
 
 WorkDir::WorkDir(const std::vector<Record>& records) {
     WriteIndexFile(dir.File("MELQ01.qdn"), records);
+    WriteEmptyWordIndex(dir.path());
     fs::create_directory(dir.File("TEMP"));
 }
 

@@ -38,8 +38,11 @@ struct Record {
 std::string IndexRecordBytes(const Record& r);
 void WriteIndexFile(const std::string& path, const std::vector<Record>& records);
 
+// Word index files that hold no word, in dir.
+void WriteEmptyWordIndex(const std::string& dir);
+
 // A working directory holding an index file, an empty TEMP/, and (until the
-// test writes real ones) empty word index files.
+// test writes real ones) word index files that hold no word.
 struct WorkDir {
     TempDir dir;
     explicit WorkDir(const std::vector<Record>& records);
@@ -81,6 +84,10 @@ void WriteResultFile(const std::string& path, const std::string& phrase,
 // A Program on the index file at indexPath with the defaults set and the main
 // screen drawn, for tests of the store and the window without the main loop.
 std::unique_ptr<Program> ProgramOnIndex(const std::string& indexPath, Backend* backend = nullptr);
+
+// Runs the main loop on p until its key script runs out; the screen and the
+// window table stay as the last key left them.
+void RunLoopUntilKeysEnd(Program& p);
 
 // The text of a screen row as bytes (columns from..to, 1-based, inclusive).
 std::string RowBytes(const Console& c, int row, int from = 1, int to = 80);
