@@ -1,22 +1,402 @@
-// The ncursesw backend (placeholder until the terminal work lands).
+// The ncursesw backend. The console's cells go to the screen through the
+// code-page glyph table and the PC colour map, and only when the program polls
+// for a key or reads one; ncurses then sends what differs from the terminal's
+// screen, with line insert/delete for scrolled lists. Input bypasses ncurses:
+// bytes come from the terminal file and go through the key decoder, with the
+// terminal's own terminfo key strings added to its table.
 #include "platform/terminal_backend.h"
 
-namespace fehrest {
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "persian/screen_glyphs.h"
+#include "platform/fatal.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_colours.h"
+#include "platform/terminal_signals.h"
+
+namespace fehrest {
 namespace {
-class PlaceholderBackend final : public Backend {
-public:
-    void Show(const Console&) override {}
-    bool KeyWaiting(const Console&) override { return false; }
-    KeyEvent ReadKey(const Console&) override { return KeyEvent{45, true}; }
-    void Pause(int) override {}
-    void Bell() override {}
-    bool BreakChecking() override { return true; }
-    void SetBreakChecking(bool) override {}
-    void Restore() override {}
+
+using Clock = std::chrono::steady_clock;
+
+// ECMA-48 bidirectional support mode: explicit (l) makes a terminal that would
+// reorder right-to-left text show the cells as they are; implicit (h) is the
+// terminal's normal state.
+constexpr const char* kBidiExplicit = "\x1b[8l";
+constexpr const char* kBidiImplicit = "\x1b[8h";
+constexpr const char* kSizeNotice =
+    "fehrest needs a window of at least 80 x 25; please enlarge it.";
+
+std::string Capability(const char* name) {
+    char* s = tigetstr(const_cast<char*>(name));
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+    return s;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+struct CursorShapes {
+    std::string underline;  // what ShowCursor shows
+    std::string restore;    // the user's own shape back
 };
+
+// The terminal's cursor-shape sequences: terminfo's Ss/Se where it has them,
+// else the DECSCUSR of xterm-like terminals or the Linux console's own.
+CursorShapes CursorShapesFor(const std::string& term) {
+    std::string set = Capability("Ss");
+    if (!set.empty()) {
+        std::string reset = Capability("Se");
+        char* under = tiparm(set.c_str(), 3);
+        char* normal = tiparm(set.c_str(), 0);
+        return {under ? under : "", !reset.empty() ? reset : (normal ? normal : "")};
+    }
+    if (StartsWith(term, "linux")) return {"\x1b[?2c", "\x1b[?0c"};
+    for (const char* t : {"xterm", "tmux", "screen", "rxvt-unicode", "vte", "foot", "alacritty",
+                          "kitty", "konsole", "gnome"})
+        if (StartsWith(term, t)) return {"\x1b[3 q", "\x1b[0 q"};
+    return {};
+}
+
+// The terminfo strings of the keys the program acts on. The xterm-style
+// kf18 is Shift-F6 only where shifted keys carry the ;2 modifier: on the
+// Linux console kf18 is Shift-F8.
+std::vector<KeySequence> TerminfoKeys() {
+    struct Named {
+        const char* cap;
+        std::uint8_t scan;
+    };
+    const Named names[] = {
+        {"kf3", 61}, {"kf6", 64},   {"kf7", 65},   {"kf10", 68}, {"khome", 71}, {"kcuu1", 72},
+        {"kpp", 73}, {"kcub1", 75}, {"kcuf1", 77}, {"kend", 79}, {"kcud1", 80}, {"knp", 81},
+    };
+    std::vector<KeySequence> keys;
+    for (const Named& n : names) {
+        std::string s = Capability(n.cap);
+        if (!s.empty()) keys.push_back({s, KeyEvent{n.scan, true}});
+    }
+    std::string shiftF6 = Capability("kf18");
+    if (shiftF6.find(";2") != std::string::npos)
+        keys.push_back({shiftF6, KeyEvent{kScanShiftF6, true}});
+    return keys;
+}
+
+void UseUtf8Locale() {
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+ColourDepth DepthOfTerminal() {
+    if (!has_colors() || start_color() == ERR) return ColourDepth::kNone;
+    if (COLORS >= 16 && COLOR_PAIRS > PairsNeeded(ColourDepth::kSixteen))
+        return ColourDepth::kSixteen;
+    if (COLORS >= 8 && COLOR_PAIRS >= PairsNeeded(ColourDepth::kEight)) return ColourDepth::kEight;
+    return ColourDepth::kNone;
+}
+
+class TerminalBackend final : public Backend {
+  public:
+    TerminalBackend();
+    ~TerminalBackend() override { Restore(); }
+    TerminalBackend(const TerminalBackend&) = delete;
+    TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+    void Show(const Console& console) override;
+    bool KeyWaiting(const Console& console) override;
+    KeyEvent ReadKey(const Console& console) override;
+    void Pause(int microseconds) override;
+    void Bell() override { beep(); }
+    bool BreakChecking() override { return breakChecking_; }
+    void SetBreakChecking(bool on) override;
+    void Restore() override;
+
+  private:
+    void MakeStyles();
+    void DrawRow(const Console& console, int y);
+    void ShowCursorState(const Console& console);
+    void TakeResize();
+    void ShowSizeNotice();
+    KeyStatus Decode(KeyEvent& key);
+    void ReadInput(int timeoutMs);
+    [[noreturn]] void InputClosed();
+
+    SCREEN* screen_ = nullptr;
+    termios userModes_{};
+    bool breakChecking_ = true;
+    ColourDepth depth_ = ColourDepth::kNone;
+    attr_t attrOf_[256] = {};
+    short pairOf_[256] = {};
+    CursorShapes shapes_;
+    KeyTable keys_;
+    KeyInput input_;
+    Clock::time_point lastByte_ = Clock::now();
+    std::optional<KeyEvent> waiting_;  // decoded by the key-pressed test
+    ScreenSnapshot shown_{};
+    bool shownValid_ = false;
+    int shownVisible_ = -1;  // cursor visibility last sent; -1 unknown
+    bool tooSmall_ = false;
+    bool noticeShown_ = false;
+};
+
+TerminalBackend::TerminalBackend() {
+    if (tcgetattr(STDIN_FILENO, &userModes_) != 0)
+        throw ProgramExit{1, "fehrest: standard input is not a terminal"};
+    InstallTerminalSignalHandlers();
+    UseUtf8Locale();
+    set_escdelay(kEscapeWaitMs);
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) {
+        const char* term = std::getenv("TERM");
+        throw ProgramExit{
+            1, std::string("fehrest: cannot drive terminal type ") + (term ? term : "(none)")};
+    }
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);  // application cursor keys, as terminfo's key strings assume
+    idlok(stdscr, TRUE);
+    idcok(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    depth_ = DepthOfTerminal();
+    MakeStyles();
+    std::string term = termname();
+    shapes_ = CursorShapesFor(term);
+    keys_ = BuildKeyTable(TerminfoKeys());
+    breakChecking_ = (userModes_.c_lflag & ISIG) != 0;
+    SetBreakChecking(breakChecking_);
+    putp(kBidiExplicit);
+    SetEmergencyRestore(std::string(kBidiImplicit) + shapes_.restore + Capability("sgr0") +
+                            Capability("cnorm") + Capability("rmkx") + Capability("rmcup"),
+                        userModes_);
+    tooSmall_ = LINES < kScreenRows || COLS < kScreenColumns;
+}
+
+// One attribute and colour pair per attribute byte, the pairs made once.
+void TerminalBackend::MakeStyles() {
+    for (int a = 0; a < 256; ++a) {
+        auto attr = static_cast<std::uint8_t>(a);
+        CellStyle s = StyleForAttr(attr, depth_);
+        attrOf_[a] = (s.bold ? A_BOLD : A_NORMAL) | (s.blink ? A_BLINK : A_NORMAL) |
+                     (s.reverse ? A_REVERSE : A_NORMAL);
+        if (depth_ == ColourDepth::kNone) continue;
+        pairOf_[a] = static_cast<short>(PairForAttr(attr, depth_, COLOR_PAIRS));
+        // Each pair once: blink and, with eight colours, the bright half share pairs.
+        bool firstOfPair = a < 0x80 && (depth_ == ColourDepth::kSixteen || (a & 8) == 0);
+        if (firstOfPair && pairOf_[a] != 0)
+            init_pair(pairOf_[a], static_cast<short>(s.fore), static_cast<short>(s.back));
+    }
+}
+
+void TerminalBackend::DrawRow(const Console& console, int y) {
+    cchar_t row[kScreenColumns];
+    for (int x = 1; x <= kScreenColumns; ++x) {
+        int off = CellOffset(x, y);
+        wchar_t glyph[2] = {static_cast<wchar_t>(ScreenGlyph[console.cells[off]]), 0};
+        std::uint8_t a = console.cells[off + 1];
+        setcchar(&row[x - 1], glyph, attrOf_[a], pairOf_[a], nullptr);
+    }
+    mvwadd_wchnstr(stdscr, y - 1, 0, row, kScreenColumns);
+}
+
+void TerminalBackend::ShowCursorState(const Console& console) {
+    int visible = CursorVisible(console) ? 1 : 0;
+    if (visible != shownVisible_) {
+        curs_set(visible);
+        // Showing the cursor may reset its shape (the Linux console's cnorm does).
+        if (visible) putp(shapes_.underline.c_str());
+        shownVisible_ = visible;
+    }
+    wmove(stdscr, console.cursorY - 1, console.cursorX - 1);
+}
+
+void TerminalBackend::Show(const Console& console) {
+    if (screen_ == nullptr) return;
+    if (TakeResizeRequest()) TakeResize();
+    if (tooSmall_) {
+        if (!noticeShown_) ShowSizeNotice();
+        return;
+    }
+    bool changed = !shownValid_;
+    for (int y = 1; y <= kScreenRows; ++y) {
+        const std::uint8_t* now = console.cells.data() + CellOffset(1, y);
+        std::uint8_t* before = shown_.data() + CellOffset(1, y);
+        if (shownValid_ && std::memcmp(now, before, kScreenColumns * 2) == 0) continue;
+        DrawRow(console, y);
+        std::memcpy(before, now, kScreenColumns * 2);
+        changed = true;
+    }
+    shownValid_ = true;
+    int y = 0, x = 0;
+    getyx(stdscr, y, x);
+    if (changed || y != console.cursorY - 1 || x != console.cursorX - 1 ||
+        shownVisible_ != (CursorVisible(console) ? 1 : 0)) {
+        ShowCursorState(console);
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
+}
+
+void TerminalBackend::TakeResize() {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
+    resize_term(ws.ws_row, ws.ws_col);
+    tooSmall_ = LINES < kScreenRows || COLS < kScreenColumns;
+    werase(stdscr);
+    clearok(curscr, TRUE);  // whatever the terminal kept of the old size goes
+    shownValid_ = false;
+    shownVisible_ = -1;
+    noticeShown_ = false;
+}
+
+void TerminalBackend::ShowSizeNotice() {
+    curs_set(0);
+    shownVisible_ = 0;
+    werase(stdscr);
+    mvwaddnstr(stdscr, 0, 0, kSizeNotice, COLS);
+    wnoutrefresh(stdscr);
+    doupdate();
+    noticeShown_ = true;
+}
+
+KeyStatus TerminalBackend::Decode(KeyEvent& key) {
+    input_.idleMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_).count());
+    KeyStatus status = NextKey(keys_, input_, key);
+    if (status == KeyStatus::kBreak) throw ProgramExit{kBreakExit, "^C"};
+    return status;
+}
+
+void TerminalBackend::InputClosed() {
+    throw ProgramExit{kTerminalClosedExit, "fehrest: the terminal has closed"};
+}
+
+// Waits up to timeoutMs (-1: for ever) for input and appends what came. A
+// signal (a resize) ends the wait early.
+void TerminalBackend::ReadInput(int timeoutMs) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int n = poll(&p, 1, timeoutMs);
+    if (n <= 0) return;
+    if ((p.revents & POLLIN) == 0) InputClosed();
+    char buf[256];
+    ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
+    if (got == 0) InputClosed();
+    if (got < 0) {
+        if (errno == EINTR || errno == EAGAIN) return;
+        InputClosed();
+    }
+    input_.pending.append(buf, static_cast<std::size_t>(got));
+    lastByte_ = Clock::now();
+}
+
+bool TerminalBackend::KeyWaiting(const Console& console) {
+    Show(console);
+    if (waiting_) return true;
+    ReadInput(0);
+    KeyEvent key;
+    if (Decode(key) != KeyStatus::kKey) return false;
+    waiting_ = key;
+    return true;
+}
+
+KeyEvent TerminalBackend::ReadKey(const Console& console) {
+    for (;;) {
+        Show(console);
+        if (waiting_) {
+            KeyEvent key = *waiting_;
+            waiting_.reset();
+            return key;
+        }
+        KeyEvent key;
+        KeyStatus status = Decode(key);
+        if (status == KeyStatus::kKey) return key;
+        int timeout = -1;
+        if (status == KeyStatus::kIncomplete)
+            timeout = kEscapeWaitMs > input_.idleMs ? kEscapeWaitMs - input_.idleMs : 0;
+        ReadInput(timeout);
+    }
+}
+
+void TerminalBackend::Pause(int microseconds) {
+    if (microseconds <= 0) return;
+    timespec left{microseconds / 1000000, (microseconds % 1000000) * 1000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+void TerminalBackend::SetBreakChecking(bool on) {
+    breakChecking_ = on;
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+    if (on)
+        modes.c_lflag |= ISIG;
+    else
+        modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+    if (screen_ != nullptr) def_prog_mode();  // so ncurses keeps it over a suspend
+}
+
+void TerminalBackend::Restore() {
+    if (screen_ == nullptr) return;
+    putp(kBidiImplicit);
+    putp(shapes_.restore.c_str());
+    curs_set(1);
+    wattrset(stdscr, A_NORMAL);
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &userModes_);
+    ClearEmergencyRestore();
+}
+
 }  // namespace
 
-std::unique_ptr<Backend> OpenTerminalBackend() { return std::make_unique<PlaceholderBackend>(); }
+std::unique_ptr<Backend> OpenTerminalBackend() {
+    return std::make_unique<TerminalBackend>();
+}
+
+int RunOnTerminal(const std::function<int(Backend&)>& body) {
+    InstallTerminalSignalHandlers();
+    std::unique_ptr<Backend> terminal;
+    int status = 0;
+    std::string message;
+    try {
+        terminal = OpenTerminalBackend();
+        status = body(*terminal);
+    } catch (const ProgramExit& e) {
+        status = e.status;
+        message = e.message;
+    } catch (const std::bad_alloc&) {
+        status = kOutOfMemory;
+        message = "Runtime error 203 at allocating memory";
+    } catch (const std::exception& e) {
+        status = 1;
+        message = std::string("fehrest: ") + e.what();
+    }
+    if (terminal) terminal->Restore();
+    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    return status;
+}
 
 }  // namespace fehrest

@@ -1,0 +1,37 @@
+// The PC text attribute on an ANSI terminal: the 16 PC colours numbered as the
+// PC palette (1 blue, 4 red) map onto the terminal's ANSI numbers (4 blue,
+// 1 red). A terminal with 16 colours gets the bright ones as ANSI 8..15; one
+// with 8 shows a bright foreground as bold; one without colours keeps only
+// bold and reverse. Pure, so the mapping is tested without a terminal.
+#pragma once
+
+#include <cstdint>
+
+namespace fehrest {
+
+enum class ColourDepth { kNone, kEight, kSixteen };
+
+struct CellStyle {
+    int fore = 7;  // ANSI colour numbers
+    int back = 0;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;  // only without colours
+};
+
+// The ANSI number of PC colour 0..7.
+int AnsiOfPcColour(int pc);
+
+CellStyle StyleForAttr(std::uint8_t attr, ColourDepth depth);
+
+// The colour pair number for an attribute: every foreground/background
+// combination the depth distinguishes has its own, all made at start-up. With
+// pairs to spare pair 0 (the terminal's own default colours, which may be dark
+// on light) is left alone; with exactly 64, pair 0 stands for light grey on
+// black and black on black takes pair 7 in its place.
+int PairForAttr(std::uint8_t attr, ColourDepth depth, int pairsAvailable);
+
+// The number of colour pairs the depth needs (0 for none).
+int PairsNeeded(ColourDepth depth);
+
+}  // namespace fehrest

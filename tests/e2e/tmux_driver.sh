@@ -1,0 +1,177 @@
+# tmux_driver.sh: runs a program in a private tmux server and drives it like
+# a user does, for end-to-end tests. Needs bash and tmux; needs no terminal of
+# its own (works under CI=true with no standard input), since the server is
+# started detached on a socket of its own and killed at the end.
+#
+# Use, from a bash test script:
+#
+#   source "$FEHREST_SOURCE_DIR/tests/e2e/tmux_driver.sh"
+#   tmux_start 80 25 xterm-256color "$workdir" "$FEHREST_BIN_DIR/fehrest"
+#                                # window columns, rows, TERM inside, working
+#                                # directory, then the command and its arguments
+#   tmux_wait_for 'some text' 5  # waits up to 5 s for the text on the screen,
+#                                # fails the test (exit 1) with the screen shown
+#   tmux_keys F3 S-F6 M-x Escape Up Enter   # keys by tmux's names
+#   tmux_text 'salam'            # literal text, one key per character
+#   tmux_bytes 1b 5b 5b 43       # raw bytes in hex, as a terminal would send
+#   tmux_screen                  # prints the screen as text
+#   tmux_screen -e               # ... with SGR colour sequences (capture-pane -e)
+#   tmux_row 3                   # prints row 3 (1-based) as text
+#   tmux_wait_exit 5             # waits for the command to end; sets
+#                                # TMUX_EXIT_STATUS, fails on a timeout
+#   tmux_style_at 3 10           # prints the colours of the cell at row 3,
+#                                # column 10 (1-based) as "fg=N bg=N bold=B":
+#                                # ANSI numbers, 8..15 the bright ones, "d"
+#                                # the terminal's default colour
+#   tmux_flag alternate_on       # a tmux format variable of the pane
+#   tmux_terminal_restored       # fails unless the terminal is in normal mode
+#                                # again: main screen, cursor shown, no keypad
+#                                # or insert mode, and the same stty settings
+#                                # as before the command ran
+#   fail "message"               # ends the test with the screen shown
+#
+# The server is stopped when the script exits (an EXIT trap); tmux_stop stops
+# it sooner. The command's standard error goes to "$TMUX_STATE/stderr".
+
+TMUX_SOCKET="fehrest-e2e-$$-$RANDOM"
+TMUX_STATE=$(mktemp -d "${TMPDIR:-/tmp}/fehrest-e2e.XXXXXX")
+TMUX_EXIT_STATUS=""
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+_tmux() { tmux -u -L "$TMUX_SOCKET" "$@"; }
+
+tmux_stop() {
+    _tmux kill-server >/dev/null 2>&1 || true
+}
+
+_tmux_cleanup() {
+    tmux_stop
+    rm -rf "$TMUX_STATE"
+}
+trap _tmux_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "---- screen ----" >&2
+    tmux_screen >&2 || true
+    echo "---- stderr of the command ----" >&2
+    cat "$TMUX_STATE/stderr" >&2 2>/dev/null || true
+    exit 1
+}
+
+tmux_start() {
+    local cols=$1 rows=$2 term=$3 dir=$4
+    shift 4
+    rm -f "$TMUX_STATE"/status "$TMUX_STATE"/stty.* "$TMUX_STATE"/stderr
+    TMUX_EXIT_STATUS=""
+    printf '%s\n' "set -g default-terminal '$term'" "set -g status off" \
+        "set -g escape-time 0" "set -g history-limit 0" > "$TMUX_STATE/tmux.conf"
+    # The wrapper records the terminal modes before and after the command and
+    # its exit status, then keeps the pane open so its state can be read.
+    cat > "$TMUX_STATE/run.sh" <<'WRAP'
+state=$1; shift
+stty -g > "$state/stty.before" 2>/dev/null
+"$@" 2> "$state/stderr"
+echo $? > "$state/status.tmp"
+stty -g > "$state/stty.after" 2>/dev/null
+mv "$state/status.tmp" "$state/status"
+printf 'command ended\n'
+exec sleep 3600
+WRAP
+    _tmux -f "$TMUX_STATE/tmux.conf" new-session -d -x "$cols" -y "$rows" -s e2e -c "$dir" \
+        bash "$TMUX_STATE/run.sh" "$TMUX_STATE" "$@" < /dev/null ||
+        { echo "FAIL: cannot start tmux" >&2; exit 1; }
+}
+
+tmux_screen() { _tmux capture-pane -p "$@" -t e2e; }
+
+tmux_row() { tmux_screen | sed -n "${1}p"; }
+
+# capture-pane -e gives each SGR change once, carried across lines, so the
+# style of a cell is replayed from the top of the screen.
+tmux_style_at() {
+    local row=$1 col=$2 line y=0 fg=d bg=d bold=0 i x p
+    local -a params
+    while IFS= read -r line; do
+        y=$((y + 1))
+        x=0
+        i=0
+        while ((i < ${#line})); do
+            if [[ ${line:i:2} == $'\e[' ]]; then
+                local seq=${line:i+2}
+                seq=${seq%%m*}
+                i=$((i + 3 + ${#seq}))
+                IFS=';' read -ra params <<< "${seq:-0}"
+                local k=0
+                while ((k < ${#params[@]})); do
+                    p=${params[k]}
+                    case $p in
+                        0|'') fg=d bg=d bold=0 ;;
+                        1) bold=1 ;;
+                        22) bold=0 ;;
+                        3[0-7]) fg=$((p - 30)) ;;
+                        39) fg=d ;;
+                        4[0-7]) bg=$((p - 40)) ;;
+                        49) bg=d ;;
+                        9[0-7]) fg=$((p - 90 + 8)) ;;
+                        10[0-7]) bg=$((p - 100 + 8)) ;;
+                        38) fg=${params[k+2]}; k=$((k + 2)) ;;
+                        48) bg=${params[k+2]}; k=$((k + 2)) ;;
+                    esac
+                    k=$((k + 1))
+                done
+                continue
+            fi
+            x=$((x + 1))
+            if ((y == row && x == col)); then
+                echo "fg=$fg bg=$bg bold=$bold"
+                return 0
+            fi
+            i=$((i + 1))
+        done
+        ((y == row)) && break
+    done < <(tmux_screen -e)
+    echo "none"
+}
+
+tmux_flag() { _tmux display-message -p -t e2e "#{$1}"; }
+
+tmux_keys() { _tmux send-keys -t e2e "$@"; }
+
+tmux_text() { _tmux send-keys -t e2e -l -- "$1"; }
+
+tmux_bytes() { _tmux send-keys -t e2e -H "$@"; }
+
+# Waits (polling every 50 ms) until the screen contains the fixed text.
+tmux_wait_for() {
+    local text=$1 timeout=${2:-5}
+    local deadline=$((SECONDS + timeout))
+    while ((SECONDS <= deadline)); do
+        tmux_screen | grep -qF -- "$text" && return 0
+        sleep 0.05
+    done
+    fail "no '$text' on the screen within ${timeout}s"
+}
+
+tmux_wait_exit() {
+    local timeout=${1:-5}
+    local deadline=$((SECONDS + timeout))
+    while ((SECONDS <= deadline)); do
+        if [[ -f "$TMUX_STATE/status" ]]; then
+            TMUX_EXIT_STATUS=$(cat "$TMUX_STATE/status")
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "the command did not end within ${timeout}s"
+}
+
+tmux_terminal_restored() {
+    [[ $(tmux_flag alternate_on) == 0 ]] || fail "still on the alternate screen"
+    [[ $(tmux_flag cursor_flag) == 1 ]] || fail "cursor still hidden"
+    [[ $(tmux_flag keypad_cursor_flag) == 0 ]] || fail "cursor keys still in application mode"
+    [[ $(tmux_flag keypad_flag) == 0 ]] || fail "keypad still in application mode"
+    [[ $(tmux_flag insert_flag) == 0 ]] || fail "insert mode left on"
+    cmp -s "$TMUX_STATE/stty.before" "$TMUX_STATE/stty.after" ||
+        fail "terminal modes changed: $(cat "$TMUX_STATE/stty.before") -> $(cat "$TMUX_STATE/stty.after")"
+}
