@@ -3,7 +3,11 @@
 // page has no marks for and which readers do not type.
 #include "normalise.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "persian/code_page.h"
 
@@ -36,7 +40,39 @@ std::string Describe(char32_t c) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
     if (c < 0x20 || c == 0x7F) return code;
-    return "'" + EncodeUtf8(std::u32string(1, c)) + "' (" + code + ")";
+    std::string text(1, '\'');
+    text += EncodeUtf8(std::u32string(1, c));
+    text += "' (";
+    text += code;
+    text += ')';
+    return text;
+}
+
+constexpr char32_t kFirstLetter = U'\u0621', kLastLetter = U'\u06CC';
+
+// ByteForLetter for every letter and form, looked up once: the builder asks
+// for each character of every text.
+using FormBytes = std::array<std::uint8_t, 4>;
+std::vector<FormBytes> LetterTable() {
+    std::vector<FormBytes> table(kLastLetter - kFirstLetter + 1);
+    for (char32_t c = kFirstLetter; c <= kLastLetter; ++c)
+        for (Form f : {Form::kIsolated, Form::kFinal, Form::kInitial, Form::kMedial})
+            table[c - kFirstLetter][static_cast<int>(f)] = ByteForLetter(c, f);
+    return table;
+}
+
+// The comma, tatweel, question mark, no-break space and box drawing, sorted by
+// character, as the code page table says they draw.
+std::vector<std::pair<char32_t, std::uint8_t>> OtherNonLetters() {
+    std::vector<std::pair<char32_t, std::uint8_t>> table;
+    for (int b = 0x8A; b <= 0xFF; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        const bool wanted = byte <= 0x8C || (byte >= 0xB0 && byte <= 0xDF) || byte == 0xFF;
+        const std::u32string u = UnicodeOfByte(byte);
+        if (wanted && u.size() == 1) table.emplace_back(u[0], byte);
+    }
+    std::sort(table.begin(), table.end());
+    return table;
 }
 
 }  // namespace
@@ -109,17 +145,19 @@ std::uint8_t NonLetterByte(char32_t c) {
     // with madda.
     if (c >= 0x20 && c < 0x7F) return c == U'A' ? 0 : static_cast<std::uint8_t>(c);
     if (c >= U'\u06F0' && c <= U'\u06F9') return static_cast<std::uint8_t>(0x80 + (c - U'\u06F0'));
-    static const std::uint8_t kOthers[] = {0x8A, 0x8B, 0x8C, 0xFF};
-    for (std::uint8_t b : kOthers)
-        if (UnicodeOfByte(b) == std::u32string(1, c)) return b;
-    for (int b = 0xB0; b <= 0xDF; ++b)
-        if (UnicodeOfByte(static_cast<std::uint8_t>(b)) == std::u32string(1, c))
-            return static_cast<std::uint8_t>(b);
-    return 0;
+    static const std::vector<std::pair<char32_t, std::uint8_t>> others = OtherNonLetters();
+    auto at = std::lower_bound(others.begin(), others.end(), std::make_pair(c, std::uint8_t{0}));
+    return at != others.end() && at->first == c ? at->second : 0;
+}
+
+std::uint8_t LetterFormByte(char32_t letter, Form form) {
+    static const std::vector<FormBytes> table = LetterTable();
+    if (letter < kFirstLetter || letter > kLastLetter) return 0;
+    return table[letter - kFirstLetter][static_cast<int>(form)];
 }
 
 bool IsCodePageLetter(char32_t c) {
-    return c >= U'\u0621' && c <= U'\u06CC' && ByteForLetter(c, Form::kIsolated) != 0;
+    return LetterFormByte(c, Form::kIsolated) != 0;
 }
 
 bool NormaliseText(std::u32string_view text, int line, int firstColumn, std::u32string& out,

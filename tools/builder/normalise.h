@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "builder.h"
+#include "persian/code_page.h"
 
 namespace fehrest::tools {
 
@@ -22,6 +23,9 @@ std::string EncodeUtf8(std::u32string_view text);
 // digits, the Arabic comma and question mark, tatweel, box drawing, no-break
 // space); 0 when it has none.
 std::uint8_t NonLetterByte(char32_t c);
+
+// ByteForLetter of the code page, from a table made once; 0 for no letter.
+std::uint8_t LetterFormByte(char32_t letter, Form form);
 
 // True for a base letter the code page writes (alef with madda to yeh).
 bool IsCodePageLetter(char32_t c);

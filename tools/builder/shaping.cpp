@@ -31,7 +31,7 @@ Form FormOfJoining(FriBidiArabicProp prop) {
 }
 
 std::uint8_t LetterByte(char32_t letter, Form form) {
-    std::uint8_t b = ByteForLetter(letter, form);
+    std::uint8_t b = LetterFormByte(letter, form);
     // A letter the code page draws only joined (yeh with hamza) ends a word
     // the way the blank key ends it when typed.
     if (form == Form::kIsolated || form == Form::kFinal) b = SeparateFormOf(b).value_or(b);
