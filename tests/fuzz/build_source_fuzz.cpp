@@ -1,13 +1,15 @@
 // Fuzzes fehrest-build's BuildFromSource on arbitrary source bytes. A bad source
 // must be refused with a message; a source that builds must give files of the
 // documented shapes: whole records with their line ends, numbers in range, and
-// a word list sorted the way the lookups rely on.
+// a word list sorted the way the lookups rely on, and files that fehrest-dump's
+// --check accepts.
 //
 // Input: one byte that picks the fanout, then the source.
 #include <algorithm>
 #include <string_view>
 
 #include "builder.h"
+#include "dump.h"
 #include "file_format.h"
 #include "fuzz_support.h"
 
@@ -95,5 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckIndexFile(out);
     CheckWordList(out);
     CheckTreeShape(out, fanout);
+    // What the builder writes, the checker must accept. The checker finds an
+    // entry's words in its visual title, and the bidirectional layout can move
+    // neutral punctuation across a left-to-right run onto a word's edge, which
+    // no reading back from visual order undoes: that one disagreement is known
+    // where a Latin letter stands in the source.
+    const bool latin = std::any_of(source.begin(), source.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    for (const std::string& violation : tools::CheckDataFiles(out.index, out.tree, out.list)) {
+        if (latin && violation.find("is not in entry") != std::string::npos) continue;
+        fuzz::Broken(("built files fail the check: " + violation).c_str(), __FILE__, __LINE__);
+    }
     return 0;
 }

@@ -66,8 +66,8 @@ void CheckWordList(Checker& c, const std::vector<IndexRecordView>& records,
         }
         const IndexRecordView& entry = records[w.entry - 1];
         if (entry.mark != w.mark)
-            c.Report("%s: record %d has level '%c', entry %d has '%c'", kListFileName, n, w.mark,
-                     w.entry, entry.mark);
+            c.Report("%s: record %d has level '%c', entry %d has '%c'", kListFileName, n,
+                     ShownMark(w.mark), w.entry, ShownMark(entry.mark));
         auto [at, fresh] = wordsOfEntry.try_emplace(w.entry);
         if (fresh)
             for (std::string& word : WordsOfLine(LogicalOfVisual(TitleText(entry))))

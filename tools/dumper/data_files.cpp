@@ -36,6 +36,10 @@ std::string TitleText(const IndexRecordView& r) {
     return r.title.substr(first, r.title.find_last_not_of(' ') - first + 1);
 }
 
+char ShownMark(char mark) {
+    return mark >= 0x20 && mark < 0x7F ? mark : '?';
+}
+
 int NumberField(std::string_view field) {
     std::size_t i = 0;
     while (i < field.size() && field[i] == ' ') ++i;

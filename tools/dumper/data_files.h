@@ -24,6 +24,9 @@ std::vector<IndexRecordView> ReadIndexRecords(std::string_view bytes);
 std::string TitleText(const IndexRecordView& r);
 // A number field as the browser reads it: blanks, a sign, digits to the end.
 int NumberField(std::string_view field);
+// A level mark as the dumps show it: itself when printable ASCII, '?' for any
+// other byte (a hostile file's mark must not break the UTF-8 of the output).
+char ShownMark(char mark);
 
 struct WordRecordView {
     std::string word;  // the 16 bytes with the padding blanks at the end cut

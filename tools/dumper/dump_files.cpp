@@ -35,7 +35,7 @@ bool DumpIndex(std::string_view bytes, std::string& out) {
     int n = 0;
     for (const IndexRecordView& r : ReadIndexRecords(bytes)) {
         ++n;
-        out += Format("%5d %c %5d %3d %3d  ", n, r.mark, NumberField(r.mainText),
+        out += Format("%5d %c %5d %3d %3d  ", n, ShownMark(r.mark), NumberField(r.mainText),
                       NumberField(r.subText), NumberField(r.partText));
         out += Utf8OfVisual(TitleText(r)) + "\n";
         if (!r.lineEndOk) out += Format("error: record %d does not end in CR LF\n", n);
@@ -47,7 +47,7 @@ bool DumpWordList(std::string_view bytes, std::string& out) {
     int n = 0;
     for (const WordRecordView& r : ReadWordRecords(bytes)) {
         ++n;
-        out += Format("%6d %c %5d  ", n, r.mark, r.entry) + Utf8OfLogical(r.word) + "\n";
+        out += Format("%6d %c %5d  ", n, ShownMark(r.mark), r.entry) + Utf8OfLogical(r.word) + "\n";
     }
     return CheckSize(bytes, kWordRecordLength, 0, "word list", out);
 }
@@ -110,7 +110,7 @@ bool DumpResult(std::string_view bytes, std::string_view index, std::string& out
          at += kResultEntrySize) {
         const std::int32_t record = Int32At(bytes, at);
         const int kind = static_cast<std::uint8_t>(bytes[at + 5]);
-        out += Format("%5d record %6d %c %s", n++, record, bytes[at + 4],
+        out += Format("%5d record %6d %c %s", n++, record, ShownMark(bytes[at + 4]),
                       kind == 1   ? "hit    "
                       : kind == 2 ? "context"
                                   : "kind ? ");
