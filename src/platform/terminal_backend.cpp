@@ -42,8 +42,8 @@ using Clock = std::chrono::steady_clock;
 // ECMA-48 bidirectional support mode: explicit (l) makes a terminal that would
 // reorder right-to-left text show the cells as they are; implicit (h) is the
 // terminal's normal state.
-constexpr const char* kBidiExplicit = "\x1b[8l";
-constexpr const char* kBidiImplicit = "\x1b[8h";
+const std::string kBidiExplicit = "\x1b[8l";
+const std::string kBidiImplicit = "\x1b[8h";
 constexpr const char* kSizeNotice =
     "fehrest needs a window of at least 80 x 25; please enlarge it.";
 
@@ -51,6 +51,21 @@ std::string Capability(const char* name) {
     char* s = tigetstr(const_cast<char*>(name));
     if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
     return s;
+}
+
+// Sequences ncurses knows nothing of go straight to the terminal, between
+// ncurses' own updates (each of which ends flushed), so they keep their place.
+void SendNow(const std::string& bytes) {
+    std::fflush(stdout);
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t done = write(STDOUT_FILENO, p, left);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return;
+        p += done;
+        left -= static_cast<std::size_t>(done);
+    }
 }
 
 bool StartsWith(const std::string& s, const char* prefix) {
@@ -62,15 +77,18 @@ struct CursorShapes {
     std::string restore;    // the user's own shape back
 };
 
-// The terminal's cursor-shape sequences: terminfo's Ss/Se where it has them,
-// else the DECSCUSR of xterm-like terminals or the Linux console's own.
+// The terminal's cursor-shape sequences: terminfo's Ss where it has it, else
+// the DECSCUSR of xterm-like terminals or the Linux console's own. Shape 0 is
+// the terminal's configured default, which is the user's own shape; terminfo's
+// Se often names a fixed block instead, so it is not used.
 CursorShapes CursorShapesFor(const std::string& term) {
     std::string set = Capability("Ss");
     if (!set.empty()) {
-        std::string reset = Capability("Se");
-        char* under = tiparm(set.c_str(), 3);
-        char* normal = tiparm(set.c_str(), 0);
-        return {under ? under : "", !reset.empty() ? reset : (normal ? normal : "")};
+        auto param = [&set](int shape) {
+            char* s = tiparm(set.c_str(), shape);  // a static buffer: copy at once
+            return std::string(s ? s : "");
+        };
+        return {param(3), param(0)};  // 3: blinking underline, as on the PC
     }
     if (StartsWith(term, "linux")) return {"\x1b[?2c", "\x1b[?0c"};
     for (const char* t : {"xterm", "tmux", "screen", "rxvt-unicode", "vte", "foot", "alacritty",
@@ -186,9 +204,9 @@ TerminalBackend::TerminalBackend() {
     keys_ = BuildKeyTable(TerminfoKeys());
     breakChecking_ = (userModes_.c_lflag & ISIG) != 0;
     SetBreakChecking(breakChecking_);
-    putp(kBidiExplicit);
-    SetEmergencyRestore(std::string(kBidiImplicit) + shapes_.restore + Capability("sgr0") +
-                            Capability("cnorm") + Capability("rmkx") + Capability("rmcup"),
+    SendNow(kBidiExplicit);
+    SetEmergencyRestore(kBidiImplicit + shapes_.restore + Capability("sgr0") + Capability("cnorm") +
+                            Capability("rmkx") + Capability("rmcup"),
                         userModes_);
     tooSmall_ = LINES < kScreenRows || COLS < kScreenColumns;
 }
@@ -225,7 +243,7 @@ void TerminalBackend::ShowCursorState(const Console& console) {
     if (visible != shownVisible_) {
         curs_set(visible);
         // Showing the cursor may reset its shape (the Linux console's cnorm does).
-        if (visible) putp(shapes_.underline.c_str());
+        if (visible) SendNow(shapes_.underline);
         shownVisible_ = visible;
     }
     wmove(stdscr, console.cursorY - 1, console.cursorX - 1);
@@ -359,11 +377,10 @@ void TerminalBackend::SetBreakChecking(bool on) {
 
 void TerminalBackend::Restore() {
     if (screen_ == nullptr) return;
-    putp(kBidiImplicit);
-    putp(shapes_.restore.c_str());
     curs_set(1);
     wattrset(stdscr, A_NORMAL);
     endwin();
+    SendNow(kBidiImplicit + shapes_.restore);
     delscreen(screen_);
     screen_ = nullptr;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &userModes_);

@@ -99,6 +99,13 @@ tmux_keys M-x
 tmux_wait_exit 5
 [[ $TMUX_EXIT_STATUS == 0 ]] || fail "Alt-X ended with status $TMUX_EXIT_STATUS"
 tmux_terminal_restored
+# Modes the screen does not show: the bidi mode explicit while running and
+# implicit after, the underline cursor while shown and the user's shape after.
+output=$(cat -v "$TMUX_STATE/output")
+if [[ $term == linux ]]; then under='^[[?2c' normal='^[[?0c'; else under='^[[3 q' normal='^[[0 q'; fi
+frame_corner=$(printf '╔' | cat -v)
+[[ $output == *'^[[8l'*"$under"*"$frame_corner"*'^[[8h'"$normal"* ]] ||
+    fail "bidi mode or cursor shape not set and put back: $output"
 tmux_stop
 
 # ---- ESC X is Alt-X too
@@ -116,6 +123,16 @@ tmux_keys C-c
 tmux_wait_exit 5
 [[ $TMUX_EXIT_STATUS == 255 ]] || fail "Ctrl-C ended with status $TMUX_EXIT_STATUS"
 grep -qF "^C" "$TMUX_STATE/stderr" || fail "no ^C echoed"
+tmux_terminal_restored
+tmux_stop
+
+# ---- SIGINT (Ctrl-C while break checking is on): the break request as well
+start_keyshow
+tmux_wait_for "Alt-X ends"
+pid=$(ps -o pid= --ppid "$(tmux_flag pane_pid)" | tr -d ' ')
+kill -INT "$pid"
+tmux_wait_exit 5
+[[ $TMUX_EXIT_STATUS == 255 ]] || fail "SIGINT ended with status $TMUX_EXIT_STATUS"
 tmux_terminal_restored
 tmux_stop
 

@@ -31,7 +31,9 @@
 #   fail "message"               # ends the test with the screen shown
 #
 # The server is stopped when the script exits (an EXIT trap); tmux_stop stops
-# it sooner. The command's standard error goes to "$TMUX_STATE/stderr".
+# it sooner. The command's standard error goes to "$TMUX_STATE/stderr", and
+# every byte it writes to the terminal to "$TMUX_STATE/output" (for modes that
+# leave no trace on the screen).
 
 TMUX_SOCKET="fehrest-e2e-$$-$RANDOM"
 TMUX_STATE=$(mktemp -d "${TMPDIR:-/tmp}/fehrest-e2e.XXXXXX")
@@ -62,7 +64,8 @@ fail() {
 tmux_start() {
     local cols=$1 rows=$2 term=$3 dir=$4
     shift 4
-    rm -f "$TMUX_STATE"/status "$TMUX_STATE"/stty.* "$TMUX_STATE"/stderr
+    rm -f "$TMUX_STATE"/status "$TMUX_STATE"/stty.* "$TMUX_STATE"/stderr "$TMUX_STATE"/go \
+        "$TMUX_STATE"/output
     TMUX_EXIT_STATUS=""
     printf '%s\n' "set -g default-terminal '$term'" "set -g status off" \
         "set -g escape-time 0" "set -g history-limit 0" > "$TMUX_STATE/tmux.conf"
@@ -70,6 +73,7 @@ tmux_start() {
     # its exit status, then keeps the pane open so its state can be read.
     cat > "$TMUX_STATE/run.sh" <<'WRAP'
 state=$1; shift
+while [[ ! -f "$state/go" ]]; do sleep 0.01; done
 stty -g > "$state/stty.before" 2>/dev/null
 "$@" 2> "$state/stderr"
 echo $? > "$state/status.tmp"
@@ -81,6 +85,9 @@ WRAP
     _tmux -f "$TMUX_STATE/tmux.conf" new-session -d -x "$cols" -y "$rows" -s e2e -c "$dir" \
         bash "$TMUX_STATE/run.sh" "$TMUX_STATE" "$@" < /dev/null ||
         { echo "FAIL: cannot start tmux" >&2; exit 1; }
+    # The command starts once its output is being recorded.
+    _tmux pipe-pane -t e2e -o "cat > '$TMUX_STATE/output'"
+    touch "$TMUX_STATE/go"
 }
 
 tmux_screen() { _tmux capture-pane -p "$@" -t e2e; }
