@@ -101,7 +101,9 @@ bool DumpResult(std::string_view bytes, std::string_view index, std::string& out
     const auto phraseLength = static_cast<std::uint8_t>(bytes[0]);
     const auto levelsLength = std::min<std::uint8_t>(static_cast<std::uint8_t>(bytes[256]), 5);
     out += "phrase: " + Utf8OfLogical(bytes.substr(1, phraseLength)) + "\n";
-    out += "level set: " + std::string(bytes.substr(257, levelsLength)) + "\n";
+    out += "level set: ";
+    for (char mark : bytes.substr(257, levelsLength)) out += ShownMark(mark);
+    out += "\n";
     out += Format("hits: main %d, sub %d, part %d\n", Int32At(bytes, 262), Int32At(bytes, 266),
                   Int32At(bytes, 270));
     const std::vector<IndexRecordView> records = ReadIndexRecords(index);
