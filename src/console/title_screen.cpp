@@ -2,7 +2,8 @@
 // lines, each page framed and waiting a fixed number of key polls.
 #include "console/title_screen.h"
 
-#include <cstring>
+#include <algorithm>
+#include <chrono>
 
 namespace fehrest {
 
@@ -72,10 +73,17 @@ const TitleLine* TitleLineAt(int row) {
 
 // Polls until a key is waiting or the limit runs out; a waiting key is read.
 void Wait(Console& c, Keyboard& k, std::int32_t limit) {
+    using Clock = std::chrono::steady_clock;
+    constexpr long kBatchMicros = static_cast<long>(kPollsPerPause) * kPollMicroseconds;
     std::int32_t count = 0;
+    Clock::time_point batchStart = Clock::now();
     while (count < limit && !KeyPressed(c)) {
-        ++count;
-        c.backend->Pause(kPollMicroseconds);
+        if (++count % kPollsPerPause != 0) continue;
+        long spent = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - batchStart)
+                .count());
+        c.backend->Pause(static_cast<int>(std::clamp(kBatchMicros - spent, 0L, kBatchMicros)));
+        batchStart = Clock::now();
     }
     if (KeyPressed(c)) GetKey(c, k);
 }

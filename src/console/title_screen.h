@@ -11,9 +11,12 @@ namespace fehrest {
 
 inline constexpr std::int32_t kLogoPolls = 35000;
 inline constexpr std::int32_t kTitlePolls = 70000;
-// One poll's pause: the logotype stays about 1.5 s and the title about 3 s
-// when no key comes.
+// What one poll lasts on average: the logotype stays about 1.5 s and the title
+// about 3 s when no key comes. The time is given in pauses of a hundred polls
+// at once, less what those polls took themselves, since a sleep of a few
+// microseconds oversleeps by more than its length.
 inline constexpr int kPollMicroseconds = 43;
+inline constexpr int kPollsPerPause = 100;
 
 // Returns with page two on the screen; a key that ended a wait is in the
 // keyboard's KeyCode and KeyExtended.

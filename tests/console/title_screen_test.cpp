@@ -125,9 +125,10 @@ TEST_F(TitleScreen, WithoutKeysEachPageWaitsItsCount) {
     EXPECT_EQ(keys.reads, 0);
     EXPECT_GE(keys.polls, kLogoPolls + kTitlePolls);
     EXPECT_LE(keys.polls, kLogoPolls + kTitlePolls + 2);
-    // About 1.5 s and 3 s of pauses.
-    EXPECT_EQ(keys.pausedMicros,
-              static_cast<long long>(kLogoPolls + kTitlePolls) * kPollMicroseconds);
+    // About 1.5 s and 3 s of pauses, less the little the polls took here.
+    const long long full = static_cast<long long>(kLogoPolls + kTitlePolls) * kPollMicroseconds;
+    EXPECT_LE(keys.pausedMicros, full);
+    EXPECT_GE(keys.pausedMicros, full * 9 / 10);
     EXPECT_NEAR(kLogoPolls * kPollMicroseconds / 1e6, 1.5, 0.05);
 }
 
@@ -168,7 +169,10 @@ TEST_F(TitleScreen, KeysEndThePages) {
         console.backend = &b;
         Keyboard kb;
         ShowTitleScreen(console, kb);
-        EXPECT_EQ(b.pausedMicros / kPollMicroseconds, tc.pausedPolls) << tc.what;
+        // The polls that found no key, in pauses of a hundred polls each.
+        const long long batches = tc.pausedPolls / kPollsPerPause;
+        EXPECT_LE(b.pausedMicros, batches * kPollsPerPause * kPollMicroseconds) << tc.what;
+        EXPECT_GE(b.pausedMicros, batches * kPollsPerPause * kPollMicroseconds * 9 / 10) << tc.what;
         EXPECT_EQ(static_cast<int>(b.script.size()), tc.keysLeft) << tc.what;
         EXPECT_EQ(kb.KeyCode, tc.lastRead.code) << tc.what;
         EXPECT_EQ(kb.KeyExtended, tc.lastRead.extended) << tc.what;
