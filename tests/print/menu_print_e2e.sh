@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The menu and printing as a user meets them: the real program on the sample
+# index in tmux. ESC opens the bar, the Range box toggles main titles off and
+# on, the Print box switches the output to a file and prints the result window
+# of a search, F7 prints it again, Alt-X ends the run; the print files, their
+# dump and the exit status are checked, and the terminal is back as it was.
+#
+# Usage: menu_print_e2e.sh <fehrest> <fehrest-build> <fehrest-dump> <sample.tsv>
+set -euo pipefail
+fehrest=$(realpath "$1")
+builder=$(realpath "$2")
+dumper=$(realpath "$3")
+sample=$(realpath "$4")
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+source "$(dirname "$0")/../e2e/tmux_driver.sh"
+
+# Waits for a cell to show the given style (ANSI numbers, as tmux_style_at).
+wait_style() {
+    local row=$1 col=$2 want=$3 what=$4
+    for _ in $(seq 1 40); do
+        [[ $(tmux_style_at "$row" "$col") == "$want" ]] && return 0
+        sleep 0.05
+    done
+    fail "$what: cell $col,$row shows $(tmux_style_at "$row" "$col"), not $want"
+}
+
+# ESC opens the menu with Range lit. The next key waits for it: a key sent
+# at once after ESC would arrive as one escape sequence with it.
+open_menu() {
+    tmux_keys Escape
+    wait_style 1 76 "fg=15 bg=5 bold=0" "Range lit"
+}
+
+work="$TMUX_STATE/work"
+mkdir -p "$work/TEMP"
+"$builder" "$sample" "$work" >/dev/null
+
+tmux_start 80 25 xterm-256color "$work" "$fehrest"
+# The title screen ends on any key; a blank in the main window does nothing.
+for _ in $(seq 1 40); do
+    tmux_screen | grep -qF "[1]" && break
+    tmux_keys Space
+    sleep 0.25
+done
+tmux_wait_for "[1]" 5
+first_row=$(tmux_row 3)
+
+# The bar opens with Range lit; Down opens the Range box below it.
+# Bar colours: light cyan on red, lit white on magenta.
+[[ $(tmux_style_at 1 76) == "fg=14 bg=1 bold=0" ]] || fail "bar: $(tmux_style_at 1 76)"
+open_menu
+tmux_keys Down
+tmux_wait_for "╔══════════════════╗" 2
+tmux_row 4 | grep -qF "║ [*]  ﯽﻠﺼﺍ ﻦﯿﻮﺎﻨﻋ ║" || fail "Main titles row"
+tmux_row 8 | grep -qF "╟──────────────────╢" || fail "separator of the Range box"
+wait_style 4 60 "fg=15 bg=4 bold=0" "Main titles lit"
+
+# Main titles off: the mark follows and the box stays open; ESC twice closes
+# the menu and the list is drawn without the main titles.
+tmux_keys h
+tmux_wait_for "║ [ ]  ﯽﻠﺼﺍ ﻦﯿﻮﺎﻨﻋ ║" 2
+tmux_keys Escape
+sleep 0.2
+tmux_keys Escape
+sleep 0.3
+tmux_screen | grep -qF "╔══════════════════╗" && fail "the Range box is still open"
+off_row=$(tmux_row 3)
+[[ $off_row != "$first_row" ]] || fail "the main title is still the first row"
+# ... and on again.
+open_menu
+tmux_keys Down h
+tmux_wait_for "║ [*]  ﯽﻠﺼﺍ ﻦﯿﻮﺎﻨﻋ ║" 2
+tmux_keys Escape
+sleep 0.2
+tmux_keys Escape
+sleep 0.3
+# The redraw starts at the first entry shown before, a sub title; Home goes
+# back to the main title above it.
+[[ $(tmux_row 3) == "$off_row" ]] || fail "the redraw did not start where the window stood"
+tmux_keys Home
+sleep 0.3
+[[ $(tmux_row 3) == "$first_row" ]] || fail "the main titles did not come back"
+
+# A result window to print: the word «باب» (keys f h f and the blank that
+# ends it), then F3.
+tmux_text "fhf "
+tmux_keys F3
+tmux_wait_for "۲]" 10
+
+# Print box with "]", Output with "o", File with "f": the Print box stays and
+# shows the new setting; "]" then prints the current window and the menu closes.
+open_menu
+tmux_text "]"
+tmux_wait_for "PRINTER" 2
+tmux_row 6 | grep -qF "║ (B/W)       ﺮﮕﭙﺎﭽ ﻉﻮﻨ ║" || fail "Printer type row"
+tmux_text "o"
+tmux_wait_for "File" 2
+tmux_text "f"
+tmux_wait_for "║ FILE            ﯽﺠﻮﺮﺨ ║" 2
+tmux_text "]"
+for _ in $(seq 1 100); do [[ -s "$work/TEMP/OUTPUT.1" ]] && break; sleep 0.05; done
+sleep 0.3
+tmux_screen | grep -qF "╔═══════════════════════╗" && fail "the Print box is still open"
+tmux_keys F7
+for _ in $(seq 1 100); do [[ -s "$work/TEMP/OUTPUT.2" ]] && break; sleep 0.05; done
+sleep 0.3
+tmux_keys M-x
+tmux_wait_exit 5
+[[ $TMUX_EXIT_STATUS == 0 ]] || fail "exit status $TMUX_EXIT_STATUS"
+tmux_terminal_restored
+
+[[ -f "$work/TEMP/OUTPUT.1" && -f "$work/TEMP/OUTPUT.2" ]] || fail "print files: $(ls "$work/TEMP")"
+cmp -s "$work/TEMP/OUTPUT.1" "$work/TEMP/OUTPUT.2" || fail "the two prints differ"
+[[ $(head -c 7 "$work/TEMP/OUTPUT.1" | od -An -tx1 | tr -d ' \n') == 1b321b21010d0a ]] ||
+    fail "no set-up line"
+if grep -qF $'\x1br' "$work/TEMP/OUTPUT.1"; then fail "colour codes in a black-and-white print"; fi
+dump=$("$dumper" "$work/TEMP/OUTPUT.1")
+grep -qF "{ESC 2: line spacing 1/6 inch}" <<< "$dump" || fail "dump: $dump"
+grep -qF "{FF}" <<< "$dump" || fail "dump without a form feed"
+grep -qF "┌─" <<< "$dump" || fail "dump without the frame"
+echo "menu and printing: ok"
