@@ -1,0 +1,185 @@
+// Damaged and hostile files given to the dumper and the checker: each is a
+// good file with one defect, and each must give a message that names the
+// defect, never a crash, a hang or a read outside the bytes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "dump.h"
+#include "file_format.h"
+#include "tools_fixture.h"
+
+namespace fehrest::tools::test {
+namespace {
+
+void PutInt16(std::string& bytes, std::size_t at, int v) {
+    bytes[at] = static_cast<char>(v & 0xFF);
+    bytes[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+void PutInt32(std::string& bytes, std::size_t at, std::int32_t v) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+}
+
+std::size_t EntryAt(int block, int entry) {
+    return kBlockSize * block + 2 + kTreeEntrySize * (entry - 1);
+}
+
+// A fanout-3 build of a few words: three levels, the root the last block.
+BuildOutput Good() {
+    return BuildOrFail(
+        Source("*\t1\t0\t0\tسلام بر آن کتاب حکایت باب\n=\t1\t0\t0\tباب ۱، حکایت ۳ گل بلبل\n"), 3);
+}
+
+struct Defect {
+    const char* name;
+    std::function<void(BuildOutput&)> damage;
+    const char* dumpMessage;   // from DumpWordTree, or nullptr when it dumps fine
+    const char* checkMessage;  // a violation CheckDataFiles must report
+};
+
+int RootOf(const BuildOutput& f) {
+    return static_cast<unsigned char>(f.tree[8 * f.tree[kLevelsOffset] - 4]);
+}
+int Levels(const BuildOutput& f) {
+    return f.tree[kLevelsOffset];
+}
+
+const Defect kDefects[] = {
+    {"truncated tree", [](BuildOutput& f) { f.tree.resize(f.tree.size() - 100); }, "not 512-byte",
+     "not a header block"},
+    {"tree without header", [](BuildOutput& f) { f.tree.resize(100); }, "shorter than its header",
+     "not a header block"},
+    {"no levels", [](BuildOutput& f) { f.tree[kLevelsOffset] = 0; }, "level count 0",
+     "level count 0"},
+    {"root outside", [](BuildOutput& f) { PutInt32(f.tree, 8 * Levels(f) - 4, 9999); },
+     "outside the file", "outside the file"},
+    {"negative root", [](BuildOutput& f) { PutInt32(f.tree, 8 * Levels(f) - 4, -3); },
+     "outside the file", "outside the file"},
+    {"root is the header", [](BuildOutput& f) { PutInt32(f.tree, 8 * Levels(f) - 4, 0); },
+     "outside the file", "outside the file"},
+    {"count over 24", [](BuildOutput& f) { PutInt16(f.tree, kBlockSize * RootOf(f), 30000); },
+     "at most 24", "at most 24"},
+    {"negative count", [](BuildOutput& f) { PutInt16(f.tree, kBlockSize * RootOf(f), -2); },
+     "at most 24", "at most 24"},
+    {"key over 16 bytes", [](BuildOutput& f) { f.tree[EntryAt(1, 1)] = 200; }, "over 16",
+     "key of 200 bytes"},
+    {"child outside",
+     [](BuildOutput& f) { PutInt32(f.tree, EntryAt(RootOf(f), 1) + kTreeEntryPointer, 77777); },
+     "outside the file", "outside the file"},
+    {"cycle to the root",
+     [](BuildOutput& f) {
+         PutInt32(f.tree, EntryAt(RootOf(f) - 1, 1) + kTreeEntryPointer, RootOf(f));
+     },
+     "reached twice", "reached twice"},
+    {"leaf pointer outside",
+     [](BuildOutput& f) { PutInt32(f.tree, EntryAt(1, 1) + kTreeEntryPointer, 5000); }, nullptr,
+     "outside the list"},
+    {"leaf points past the first record",
+     [](BuildOutput& f) { PutInt32(f.tree, EntryAt(1, 1) + kTreeEntryPointer, 2); }, nullptr,
+     "not the first record"},
+    {"keys out of order",
+     [](BuildOutput& f) { std::swap(f.tree[EntryAt(1, 1) + 1], f.tree[EntryAt(1, 2) + 1]); },
+     nullptr, "do not ascend"},
+    {"upper key not the greatest", [](BuildOutput& f) { f.tree[EntryAt(RootOf(f), 1) + 1] = 'x'; },
+     nullptr, "not the greatest"},
+    {"word of another entry", [](BuildOutput& f) { f.list[kWordEntryOffset + 4] = '1'; }, nullptr,
+     "is not in entry 1"},
+    {"entry outside the index", [](BuildOutput& f) { f.list[kWordEntryOffset + 3] = '9'; }, nullptr,
+     "outside the index"},
+    {"wrong level mark", [](BuildOutput& f) { f.list[kWordMarkOffset] = '.'; }, nullptr,
+     "has level '.'"},
+    {"truncated list", [](BuildOutput& f) { f.list.resize(f.list.size() - 5); }, nullptr,
+     "24-byte records"},
+    {"truncated index", [](BuildOutput& f) { f.index.resize(f.index.size() - 1); }, nullptr,
+     "112-byte records"},
+};
+
+TEST(DumpHostile, EachDefectGivesItsMessage) {
+    for (const Defect& d : kDefects) {
+        BuildOutput f = Good();
+        ASSERT_GE(Levels(f), 3);
+        d.damage(f);
+        std::string out;
+        const bool ok = DumpWordTree(f.tree, out);
+        if (d.dumpMessage != nullptr) {
+            EXPECT_FALSE(ok) << d.name;
+            EXPECT_NE(out.find(d.dumpMessage), std::string::npos) << d.name << ":\n" << out;
+        }
+        std::string all;
+        for (const std::string& v : CheckDataFiles(f.index, f.tree, f.list)) all += v + "\n";
+        EXPECT_NE(all.find(d.checkMessage), std::string::npos) << d.name << ":\n" << all;
+    }
+}
+
+TEST(DumpHostile, ArbitraryCutsOfEveryFileNeverCrash) {
+    const BuildOutput f = Good();
+    const std::string result = std::string(512, '\0') + std::string("\x01\x00\x00\x00*\x01", 6);
+    const std::string print = "\x1B\x32\x1B\x21\x01\r\n\xB3\x1Br6\x93\x91\x92\xB3\r\n\x0C";
+    for (std::size_t cut = 0; cut <= f.tree.size(); cut += 7) {
+        std::string out;
+        DumpIndex(f.index.substr(0, cut), out);
+        DumpWordList(f.list.substr(0, cut), out);
+        DumpWordTree(f.tree.substr(0, cut), out);
+        DumpResult(result.substr(0, cut), f.index.substr(0, cut), out);
+        DumpPrint(print.substr(0, cut), out);
+        CheckDataFiles(f.index.substr(0, cut), f.tree.substr(0, cut), f.list.substr(0, cut));
+    }
+}
+
+TEST(DumpHostile, AllZeroAndAllOnesBlocksGiveMessages) {
+    for (char fill : {'\0', '\xFF'}) {
+        const std::string tree(4 * kBlockSize, fill);
+        std::string out;
+        DumpWordTree(tree, out);
+        EXPECT_FALSE(CheckDataFiles("", tree, "").empty());
+    }
+}
+
+TEST(DumpFiles, ResultFilesShowTheirHeaderAndTheTitlesTheyPointTo) {
+    const BuildOutput f = Good();
+    std::string result(512, '\0');
+    result[0] = 2;
+    result[1] = '\x93';
+    result[2] = '\x91';
+    result[256] = 5;
+    std::memcpy(&result[257], "*/.= ", 5);
+    PutInt32(result, 262, 1);
+    result += std::string("\x01\x00\x00\x00=\x01", 6) + std::string("\x07\x00\x00\x00=\x02", 6);
+    std::string out;
+    EXPECT_TRUE(DumpResult(result, f.index, out));
+    EXPECT_NE(out.find("phrase: با"), std::string::npos) << out;
+    EXPECT_NE(out.find("hits: main 1, sub 0, part 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("record      1 = hit      باب ۱، حکایت ۳ گل بلبل"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("no such record"), std::string::npos) << out;
+}
+
+TEST(DumpFiles, PrintFilesShowCommandsByNameAndTextInReadingOrder) {
+    const std::string print = "\x1B\x32\x1B\x21\x01\r\n\xB3\x1Br6 \x92\x91\x93\xB3\r\n\x0C\x1B";
+    std::string out;
+    EXPECT_TRUE(DumpPrint(print, out));
+    EXPECT_EQ(out,
+              "{ESC 2: line spacing 1/6 inch}{ESC ! 1: master select}\n"
+              "│{ESC r 6: colour green}باب │\n"
+              "{FF}\n"
+              "{ESC at the end of the file}\n");
+}
+
+TEST(DumpFiles, FilesAreKnownByNameAndThenByShape) {
+    const BuildOutput f = Good();
+    EXPECT_EQ(KindOfFile("dir/MELQ01.qdn", ""), FileKind::kIndex);
+    EXPECT_EQ(KindOfFile("melq03.QDN", ""), FileKind::kWordList);
+    EXPECT_EQ(KindOfFile("MELQ02.qdn", ""), FileKind::kWordTree);
+    EXPECT_EQ(KindOfFile("TEMP/Srch12.QD$", ""), FileKind::kResult);
+    EXPECT_EQ(KindOfFile("TEMP/OUTPUT.3", ""), FileKind::kPrint);
+    EXPECT_EQ(KindOfFile("copy.bin", f.index), FileKind::kIndex);
+    EXPECT_EQ(KindOfFile("copy.bin", f.list), FileKind::kWordList);
+    EXPECT_EQ(KindOfFile("copy.bin", f.tree), FileKind::kWordTree);
+    EXPECT_EQ(KindOfFile("copy.bin", "abc"), FileKind::kUnknown);
+}
+
+}  // namespace
+}  // namespace fehrest::tools::test

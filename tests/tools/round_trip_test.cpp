@@ -1,0 +1,55 @@
+// Source -> build -> dump: the dumper's reading of every built title gives
+// back the source text (after normalisation), wrapped texts joined again.
+#include <gtest/gtest.h>
+
+#include "code_page_text.h"
+#include "data_files.h"
+#include "dump.h"
+#include "normalise.h"
+#include "source_reader.h"
+#include "tools_fixture.h"
+
+namespace fehrest::tools::test {
+namespace {
+
+void ExpectRoundTrip(const std::string& source) {
+    std::vector<SourceEntry> entries;
+    BuildError err;
+    ASSERT_TRUE(ReadSource(source, entries, err)) << err.message;
+    const BuildOutput out = BuildOrFail(source);
+    const std::vector<IndexRecordView> records = ReadIndexRecords(out.index);
+    std::size_t r = 0;
+    for (const SourceEntry& e : entries) {
+        const std::string expected = EncodeUtf8(e.text);
+        ASSERT_LT(r, records.size());
+        std::string got = Utf8OfVisual(TitleText(records[r++]));
+        // Continuation records made by wrapping carry the rest of the text.
+        while (got.size() < expected.size() && r < records.size() && records[r].mark == ' ' &&
+               expected.compare(0, got.size() + 1, got + " ") == 0)
+            got += " " + Utf8OfVisual(TitleText(records[r++]));
+        EXPECT_EQ(got, expected) << "source line " << e.line;
+    }
+    EXPECT_EQ(r, records.size());
+}
+
+TEST(RoundTrip, TheSampleIndexReadsBackAsItsSource) {
+    ExpectRoundTrip(SampleSource());
+}
+
+TEST(RoundTrip, NumbersLatinWordsBracketsAndZwnjReadBack) {
+    ExpectRoundTrip(
+        Source("*\t1\t0\t0\tباب ۱۲ و ۱۳ (کتاب‌ها) Golestan of Saadi\n"
+               "=\t1\t0\t0\t۱۲/۳ صفحه ۴۵-۴۶\n"
+               "=\t1\t0\t0\tسال ۶۵۶ هجری، شیراز؟\n"
+               ".\t1\t1\t1\tمی‌گفت: \"نه\" [یک] {دو}\n"));
+}
+
+TEST(RoundTrip, TheDumpShowsEntryNumbersMarksAndNumbers) {
+    const BuildOutput out = BuildOrFail(Source("/\t12\t3\t0\tسلام\n"));
+    std::string text;
+    EXPECT_TRUE(DumpIndex(out.index, text));
+    EXPECT_EQ(text, "    1 /    12   3   0  سلام\n");
+}
+
+}  // namespace
+}  // namespace fehrest::tools::test

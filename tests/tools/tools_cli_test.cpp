@@ -1,0 +1,128 @@
+// fehrest-build and fehrest-dump as a user runs them: usage, help and
+// version, exit statuses, messages that name the file, line and column, and
+// the check of freshly built and of damaged data files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "file_format.h"
+#include "platform/file_io.h"
+#include "tools_fixture.h"
+
+namespace fehrest::tools::test {
+namespace {
+
+struct Ran {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+Ran RunTool(const std::string& tool, const std::string& args) {
+    Ran r;
+    const std::string command = Quoted(BinDir() + "/" + tool) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return r;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+bool Contains(const Ran& r, const std::string& text) {
+    return r.output.find(text) != std::string::npos;
+}
+
+TEST(ToolsCli, HelpVersionAndBadUsage) {
+    struct Case {
+        const char* tool;
+        const char* args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"fehrest-build", "--help", 0, "Usage: fehrest-build SOURCE.tsv OUTDIR"},
+        {"fehrest-build", "--version", 0, "fehrest-build 1."},
+        {"fehrest-build", "", 2, "expected SOURCE.tsv and OUTDIR"},
+        {"fehrest-build", "a.tsv out --fanout 25", 2, "--fanout takes a number from 2 to 24"},
+        {"fehrest-build", "a.tsv out --fanout", 2, "--fanout takes"},
+        {"fehrest-build", "--frobnicate a b", 2, "unknown option --frobnicate"},
+        {"fehrest-build", "--synthetic 0 x.tsv", 2, "--synthetic takes"},
+        {"fehrest-dump", "--help", 0, "Usage: fehrest-dump FILE"},
+        {"fehrest-dump", "--version", 0, "fehrest-dump 1."},
+        {"fehrest-dump", "", 2, "no file given"},
+        {"fehrest-dump", "--check", 2, "--check takes one DIR"},
+    };
+    for (const Case& c : cases) {
+        const Ran r = RunTool(c.tool, c.args);
+        EXPECT_EQ(r.status, c.status) << c.tool << " " << c.args << "\n" << r.output;
+        EXPECT_TRUE(Contains(r, c.says)) << c.tool << " " << c.args << "\n" << r.output;
+    }
+}
+
+TEST(ToolsCli, ABadSourceNamesFileLineAndColumnAndWritesNothing) {
+    fehrest::test::TempDir dir;
+    const std::string source = dir.File("bad.tsv");
+    fehrest::test::WriteFile(source, Source("*\t1\t0\t0\tباب\n?\t1\t0\t0\tگل\n"));
+    const Ran r = RunTool("fehrest-build", Quoted(source) + " " + Quoted(dir.path()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r, source + ":3:1: unknown level '?'")) << r.output;
+    EXPECT_FALSE(FileExists(dir.File(kIndexFileName)));
+
+    const Ran missing =
+        RunTool("fehrest-build", Quoted(dir.File("none.tsv")) + " " + Quoted(dir.path()));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(Contains(missing, "cannot read")) << missing.output;
+
+    fehrest::test::WriteFile(source, Source("*\t1\t0\t0\tباب\n"));
+    const Ran noDir = RunTool("fehrest-build", Quoted(source) + " " + Quoted(dir.File("absent")));
+    EXPECT_EQ(noDir.status, 1);
+    EXPECT_TRUE(Contains(noDir, "cannot write into")) << noDir.output;
+}
+
+TEST(ToolsCli, TheBuiltSampleDumpsAndPassesTheCheckAndDamageFailsIt) {
+    fehrest::test::TempDir dir;
+    const Ran built = RunTool("fehrest-build", Quoted(SourceDir() + "/data/sample/index.tsv") +
+                                                   " " + Quoted(dir.path()) + " --fanout 3");
+    ASSERT_EQ(built.status, 0) << built.output;
+    const Ran check = RunTool("fehrest-dump", "--check " + Quoted(dir.path()));
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_TRUE(Contains(check, "ok: ")) << check.output;
+
+    const Ran dump = RunTool(
+        "fehrest-dump", Quoted(dir.File(kIndexFileName)) + " " + Quoted(dir.File(kTreeFileName)));
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_TRUE(Contains(dump, "    1 *     1   0   0  پادشاهی و فرمانروایی"))
+        << dump.output.substr(0, 400);
+    EXPECT_TRUE(Contains(dump, "== " + dir.File(kTreeFileName) + "\nlevels "));
+
+    std::string tree = fehrest::test::ReadFile(dir.File(kTreeFileName));
+    tree[kBlockSize] = 99;  // the first leaf counts 99 entries
+    fehrest::test::WriteFile(dir.File(kTreeFileName), tree);
+    const Ran damaged = RunTool("fehrest-dump", "--check " + Quoted(dir.path()));
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_TRUE(Contains(damaged, "block 1 counts 99 entries")) << damaged.output;
+}
+
+TEST(ToolsCli, SyntheticSourcesAreWrittenToAFile) {
+    fehrest::test::TempDir dir;
+    const Ran r = RunTool("fehrest-build", "--synthetic 250 --seed 3 " + Quoted(dir.File("s.tsv")));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(fehrest::test::ReadFile(dir.File("s.tsv")), SyntheticIndexSource(250, 3));
+}
+
+TEST(ToolsCli, AFileOfNoKnownShapeIsAnError) {
+    fehrest::test::TempDir dir;
+    fehrest::test::WriteFile(dir.File("notes.txt"), "hello");
+    const Ran r = RunTool("fehrest-dump", Quoted(dir.File("notes.txt")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r, "not a file of fehrest")) << r.output;
+}
+
+}  // namespace
+}  // namespace fehrest::tools::test

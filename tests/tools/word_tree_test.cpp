@@ -1,0 +1,98 @@
+// The word tree of built indexes: the checker's invariants hold for every
+// fanout, and a descent by the lookup rule (first key whose prefix is not
+// below the word, then the leaf key that begins with it) finds every word
+// and every prefix of it with all its records in order.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "data_files.h"
+#include "dump.h"
+#include "file_format.h"
+#include "tools_fixture.h"
+#include "word_index.h"
+
+namespace fehrest::tools::test {
+namespace {
+
+std::string PrefixOf(const std::string& key, std::size_t n) {
+    return key.substr(0, std::min(n, key.size()));
+}
+
+// The lookup rule on the tree bytes: the first word record that begins with
+// k, 1-based, or -1.
+int FindFirstRecord(const std::string& tree, const std::string& k) {
+    const auto header = ReadTreeHeader(tree);
+    auto block = ReadTreeBlock(tree, header->root);
+    for (int level = 1; level < header->levels; ++level) {
+        std::int32_t child = -1;
+        for (const TreeEntryView& e : block->entries)
+            if (!WordLess(PrefixOf(e.key, k.size()), k)) {
+                child = e.pointer;
+                break;
+            }
+        if (child < 0) return -1;
+        block = ReadTreeBlock(tree, child);
+    }
+    for (const TreeEntryView& e : block->entries)
+        if (PrefixOf(e.key, k.size()) == k) return e.pointer;
+    return -1;
+}
+
+// Every record whose word begins with k, found by the lookup then stepping on.
+std::vector<int> LookUp(const BuildOutput& out, const std::vector<WordRecordView>& words,
+                        const std::string& k) {
+    std::vector<int> found;
+    for (int r = FindFirstRecord(out.tree, k); r >= 1 && r <= static_cast<int>(words.size()); ++r) {
+        const std::string padded = out.list.substr(kWordRecordLength * (r - 1), kWordLength);
+        if (padded.compare(0, k.size(), k) != 0) break;
+        found.push_back(r);
+    }
+    return found;
+}
+
+std::vector<int> Scan(const std::vector<WordRecordView>& words, const std::string& k) {
+    std::vector<int> found;
+    for (std::size_t r = 0; r < words.size(); ++r)
+        if (words[r].word.compare(0, k.size(), k) == 0) found.push_back(static_cast<int>(r + 1));
+    return found;
+}
+
+class WordTree : public ::testing::TestWithParam<int> {};
+
+TEST_P(WordTree, TheSampleTreeKeepsEveryInvariant) {
+    const BuildOutput out = BuildOrFail(SampleSource(), GetParam());
+    const std::vector<std::string> violations = CheckDataFiles(out.index, out.tree, out.list);
+    EXPECT_TRUE(violations.empty()) << violations.front();
+    // Fanout 2 makes a deep tree, which is what it is for.
+    if (GetParam() == 2) {
+        EXPECT_GE(ReadTreeHeader(out.tree)->levels, 10);
+    }
+}
+
+TEST_P(WordTree, TheLookupRuleFindsEveryWordAndPrefixWithAllItsRecords) {
+    const BuildOutput out = BuildOrFail(SampleSource(), GetParam());
+    const std::vector<WordRecordView> words = ReadWordRecords(out.list);
+    std::set<std::string> keys;
+    for (const WordRecordView& w : words)
+        for (std::size_t n = 1; n <= w.word.size(); ++n) keys.insert(w.word.substr(0, n));
+    for (const std::string& k : keys)
+        ASSERT_EQ(LookUp(out, words, k), Scan(words, k)) << "key of " << k.size() << " bytes";
+    // Words that are in no entry are not found.
+    EXPECT_EQ(FindFirstRecord(out.tree, "\xFE\xFE\xFE"), -1);
+    EXPECT_EQ(FindFirstRecord(out.tree, std::string(17, '\x93')), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fanouts, WordTree, ::testing::Values(2, 3, 24));
+
+TEST(WordTreeScale, TheSyntheticIndexesPassTheCheck) {
+    for (int entries : {32767, 99999}) {
+        const BuildOutput out = BuildOrFail(SyntheticIndexSource(entries, 1));
+        const std::vector<std::string> violations = CheckDataFiles(out.index, out.tree, out.list);
+        EXPECT_TRUE(violations.empty()) << entries << ": " << violations.front();
+    }
+}
+
+}  // namespace
+}  // namespace fehrest::tools::test
