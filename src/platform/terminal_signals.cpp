@@ -46,7 +46,11 @@ void OnResize(int) {
     resizeRequested = 1;
 }
 
+// A signal the program was started with ignored (nohup, a background job)
+// stays ignored, as the user asked.
 void Handle(int sig, void (*handler)(int)) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
     struct sigaction sa {};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
