@@ -6,15 +6,10 @@
 #
 # Usage: fehrest_test.sh <fehrest> <fehrest-build> <index source .tsv>
 set -euo pipefail
-fehrest=$(realpath "$1")
-builder=$(realpath "$2")
-source_tsv=$(realpath "$3")
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 source "$(dirname "$0")/tmux_driver.sh"
-
-work="$TMUX_STATE/work"
-mkdir -p "$work/TEMP"
-"$builder" "$source_tsv" "$work" >/dev/null
+fehrest=$(realpath "$1")
+work=$(tmux_work_dir "$(realpath "$2")" "$(realpath "$3")")
 
 tmux_start 80 25 xterm-256color "$work" "$fehrest"
 tmux_wait_for "▒▒▒▒▒▒▒▒▒" 5

@@ -28,6 +28,10 @@
 #                                # again: main screen, cursor shown, no keypad
 #                                # or insert mode, and the same stty settings
 #                                # as before the command ran
+#   work=$(tmux_work_dir "$builder" "$source_tsv")
+#                                # a working directory for fehrest: the three
+#                                # data files built by fehrest-build from the
+#                                # source, and an empty TEMP/
 #   fail "message"               # ends the test with the screen shown
 #
 # The server is stopped when the script exits (an EXIT trap); tmux_stop stops
@@ -88,6 +92,13 @@ WRAP
     # The command starts once its output is being recorded.
     _tmux pipe-pane -t e2e -o "cat > '$TMUX_STATE/output'"
     touch "$TMUX_STATE/go"
+}
+
+tmux_work_dir() {
+    local work="$TMUX_STATE/work"
+    mkdir -p "$work/TEMP"
+    "$1" "$2" "$work" >/dev/null || { echo "FAIL: fehrest-build $2" >&2; exit 1; }
+    echo "$work"
 }
 
 tmux_screen() { _tmux capture-pane -p "$@" -t e2e; }
