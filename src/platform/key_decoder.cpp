@@ -50,7 +50,10 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
 // The length of a syntactically complete CSI (ESC [ params intermediates
 // final) or SS3 (ESC O final) sequence at the front of s; 0 when s ends first.
 std::size_t ControlSequenceLength(const std::string& s) {
-    if (s[1] == 'O') return s.size() >= 3 ? 3 : 0;
+    if (s[1] == 'O') {
+        if (s.size() < 3) return 0;
+        return s[2] == '\x1b' ? 2 : 3;  // a new sequence already
+    }
     if (s.size() >= 3 && s[2] == '[') return s.size() >= 4 ? 4 : 0;  // Linux ESC [[A
     std::size_t i = 2;
     while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x3F) ++i;

@@ -136,14 +136,26 @@ tmux_wait_exit 5
 tmux_terminal_restored
 tmux_stop
 
-# ---- too small a window, then grown: a notice, then the whole screen; no key
+# ---- too small a window, then grown: a notice, then the whole screen at the
+# top left with the rest blank; shrunk to almost nothing and grown back: the
+# whole screen again. A resize is no key.
 start_keyshow 60 20
 tmux_wait_for "at least 80 x 25"
 _tmux resize-window -t e2e -x 100 -y 30
 tmux_wait_for "Alt-X ends"
 tmux_row 1 | grep -qF "╔══" || fail "no full redraw after growing"
+[[ -z $(tmux_screen | sed -n '26,30p' | tr -d ' ') ]] || fail "rows below 25 not blank"
+right=$(tmux_screen | while IFS= read -r line; do echo "${line:80}"; done)
+[[ -z ${right// /} ]] || fail "columns right of 80 not blank"
 tmux_keys F3
-tmux_wait_for "Key 1: code 61"   # the resize was not taken for a key
+tmux_wait_for "Key 1: code 61"
+_tmux resize-window -t e2e -x 12 -y 2
+tmux_wait_for "fehrest need"
+_tmux resize-window -t e2e -x 80 -y 25
+tmux_wait_for "Alt-X ends"
+tmux_row 14 | grep -qF "Key 1: code 61" || fail "the screen not redrawn whole after growing back"
+tmux_keys F6
+tmux_wait_for "Key 2: code 64"   # the resizes were not taken for keys
 tmux_keys M-x
 tmux_wait_exit 5
 tmux_terminal_restored

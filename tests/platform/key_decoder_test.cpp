@@ -180,6 +180,30 @@ TEST(KeyDecoder, CtrlCIsTheBreakRequestWhereverItStands) {
     EXPECT_EQ(d.keys[1].code, 'b');
 }
 
+// Whatever arrives, decoding ends: every call takes bytes off or stops, and
+// once the escape wait is over nothing stays pending.
+TEST(KeyDecoder, AnyInputIsDecodedToTheEnd) {
+    KeyTable table = BuildKeyTable({});
+    const std::string alphabet =
+        std::string("\x1b[O0129;~ABCRx\x7f\r\xd8\xb4\xdb\xc3\x80\xbf\xff", 23);
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        for (std::uint32_t n = next() % 12; n > 0; --n) bytes += alphabet[next() % alphabet.size()];
+        KeyInput in{bytes, 1000};
+        KeyEvent key;
+        KeyStatus status = KeyStatus::kKey;
+        std::size_t calls = 0;
+        while (status == KeyStatus::kKey || status == KeyStatus::kBreak) {
+            status = NextKey(table, in, key);
+            ASSERT_LE(++calls, bytes.size() + 1) << Show(bytes);
+        }
+        EXPECT_EQ(status, KeyStatus::kNone) << Show(bytes);
+        EXPECT_TRUE(in.pending.empty()) << Show(bytes);
+    }
+}
+
 TEST(KeyDecoder, TerminalStringsComeFirstAndExtendTheTable) {
     // A terminal whose F3 sends what the built-in table knows as F6, and whose
     // Home sends a sequence no built-in entry has.
