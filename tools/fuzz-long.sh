@@ -46,7 +46,8 @@ for h in $harnesses; do
     log="$build/long/$h.log"
     read -r rc took <"$build/long/$h.status"
     execs=$(grep -Eo 'stat::number_of_executed_units: [0-9]+' "$log" | grep -Eo '[0-9]+$' ||
-            grep -Eo '^#[0-9]+' "$log" | tail -n 1 | tr -d '#' || echo '?')
+            grep -Eo '^#[0-9]+' "$log" | tail -n 1 | tr -d '#' || true)
+    execs=${execs:-0}
     result=ok
     if ((rc != 0)); then
         status=1

@@ -17,8 +17,7 @@ using namespace fehrest;
 using namespace fehrest::tools;
 
 // The length of the UTF-8 sequence a lead byte opens, 0 for no lead byte.
-std::size_t SequenceLength(unsigned char lead)
-{
+std::size_t SequenceLength(unsigned char lead) {
     if (lead < 0x80) return 1;
     if ((lead & 0xE0) == 0xC0) return 2;
     if ((lead & 0xF0) == 0xE0) return 3;
@@ -26,8 +25,7 @@ std::size_t SequenceLength(unsigned char lead)
     return 0;
 }
 
-bool ValidUtf8(std::string_view s)
-{
+bool ValidUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         std::size_t n = SequenceLength(static_cast<unsigned char>(s[i]));
         if (n == 0 || i + n > s.size()) return false;
@@ -39,23 +37,32 @@ bool ValidUtf8(std::string_view s)
 }
 
 // Names the dumper knows a file by, and one it does not.
-const char* const kNames[] = {"MELQ01.qdn", "melq02.qdn", "MELQ03.qdn", "TEMP/Srch1.QD$",
-                              "OUTPUT.1", "other.bin"};
+const char* const kNames[] = {"MELQ01.qdn",     "melq02.qdn", "MELQ03.qdn",
+                              "TEMP/Srch1.QD$", "OUTPUT.1",   "other.bin"};
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const int choice = data[0] % 7;
     auto parts = fuzz::SplitInput(data + 1, size - 1, 3);
     std::string out;
     switch (choice) {
-        case 0: DumpIndex(parts[0], out); break;
-        case 1: DumpWordList(parts[0], out); break;
-        case 2: DumpWordTree(parts[0], out); break;
-        case 3: DumpResult(parts[0], parts[1], out); break;
-        case 4: DumpPrint(parts[0], out); break;
+        case 0:
+            DumpIndex(parts[0], out);
+            break;
+        case 1:
+            DumpWordList(parts[0], out);
+            break;
+        case 2:
+            DumpWordTree(parts[0], out);
+            break;
+        case 3:
+            DumpResult(parts[0], parts[1], out);
+            break;
+        case 4:
+            DumpPrint(parts[0], out);
+            break;
         case 5:
             for (const std::string& m : CheckDataFiles(parts[0], parts[1], parts[2])) {
                 FUZZ_CHECK(!m.empty());

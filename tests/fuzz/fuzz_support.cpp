@@ -82,6 +82,12 @@ void CloseProgramFiles(Program& p) {
     close(p.words.list);
 }
 
+void MakeDirectory(const std::string& path) {
+    std::error_code ec;
+    fs::create_directory(path, ec);
+    if (ec) Broken(("mkdir " + path).c_str(), __FILE__, __LINE__);
+}
+
 void WriteBytes(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

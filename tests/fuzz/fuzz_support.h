@@ -38,6 +38,7 @@ std::vector<std::string> Lines(std::string_view text, std::size_t maxCount);
 // the real program leaves that to the end of the process).
 void CloseProgramFiles(Program& p);
 
+void MakeDirectory(const std::string& path);
 void WriteBytes(const std::string& path, std::string_view bytes);
 bool Exists(const std::string& path);
 std::string ReadBytes(const std::string& path);

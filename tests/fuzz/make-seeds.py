@@ -77,6 +77,16 @@ def main():
         records = len(index) // 112
         hits = [(r, 1 if r % 2 else 2) for r in range(records)] + [(records + 3, 1), (-1, 2)]
         write("dump", "result-" + name, b"\x03" + result_file(index, hits) + MARK + index)
+        steps = bytes(range(12)) + b"\x05\x05\x02\x03\x07\x07\x06\x0a\x81\x09\x02\x0b\x03\x00"
+        write("index", name, index + MARK + steps)
+        phrase = lst[:16].rstrip(b" ")
+        counts = struct.pack("<iiii", 1, 2, 3, len(hits))
+        window_steps = steps + b"\x0c\x0d\x0d\x0e\x0c"
+        write("result", name, index + MARK + result_file(index, hits) + MARK + phrase + MARK + counts
+              + MARK + window_steps)
+        typed = b"\n".join(words(lst)[:4] + [words(lst)[0][:1], b"\xfe"])
+        write("global_search", name, index + MARK + tree + MARK + lst + MARK + typed + MARK
+              + window_steps * 3)
     write("dump", "print", b"\x04\x1b@\x1b\x78\x01Line one\r\n\x1b\x72\x02\xa8\x97\x93\r\n\x0c")
     write("dump", "kind", b"\x06" + b"x" * 24)
 

@@ -1,0 +1,142 @@
+// Fuzz-driven browsing: each byte picks a step the main loop could take, and
+// after each redraw the window table and the entry in memory must be sound.
+#include "browse_ops.h"
+
+#include "app/main_screen.h"
+#include "app/startup.h"
+#include "browser/browse_window.h"
+#include "browser/level_filter.h"
+#include "fuzz_support.h"
+#include "menu/menu_tree.h"
+#include "search/global_search.h"
+
+namespace fehrest::fuzz {
+
+namespace {
+
+// What the main loop does after a handler asked for a redraw.
+void RedrawIfAsked(Program& p) {
+    if (!p.loop.keyLoop) DrawWindow(p);
+    p.loop.keyLoop = true;
+    p.loop.arrowLit = 0;
+}
+
+const std::uint8_t kMarks[] = {'.', '/', '*', '-', ' ', '=', 'x', 0};
+
+// A level mark put into one place of LevelSet or ExtraSet, as a menu toggle does.
+void ToggleLevel(Program& p, std::uint8_t arg) {
+    std::uint8_t mark = kMarks[arg % 8];
+    if (arg & 0x80) {
+        if (p.levels.extraSet.size() > 0)
+            p.levels.extraSet[(arg >> 3) % p.levels.extraSet.size()] = mark;
+    } else if (p.levels.levelSet.size() > 0) {
+        p.levels.levelSet[(arg >> 3) % p.levels.levelSet.size()] = mark;
+    }
+}
+
+}  // namespace
+
+void StartBrowsing(BrowseRun& run) {
+    Program& p = *run.program;
+    p.console.backend = &run.keys;
+    OpenIndexFile(p);
+    SetDefaults(p);
+    BuildMenus(p);
+    DrawMainScreen(p);
+    p.loop.running = true;
+    DrawWindow(p);
+    CheckBrowserState(p);
+}
+
+void Browse(BrowseRun& run, std::string_view ops, bool withWindows, int maxSteps) {
+    Program& p = *run.program;
+    p.loop.keyLoop = true;
+    for (std::size_t i = 0; i < ops.size() && maxSteps-- > 0; ++i) {
+        const auto op = static_cast<std::uint8_t>(ops[i]);
+        const std::uint8_t arg = i + 1 < ops.size() ? static_cast<std::uint8_t>(ops[i + 1]) : 0;
+        const int slot = p.browser.currentSlot;
+        switch (op % (withWindows ? 15 : 12)) {
+            case 0:
+                p.loop.keyLoop = false;
+                break;
+            case 1:
+                GoHome(p);
+                break;
+            case 2:
+                LineUp(p);
+                break;
+            case 3:
+                PageUp(p);
+                break;
+            case 4:
+                LineDown(p);
+                break;
+            case 5:
+                PageDown(p);
+                break;
+            case 6:
+                ScrollLeft(p);
+                break;
+            case 7:
+                ScrollRight(p);
+                break;
+            case 8:
+                ReadEntry(p, slot);
+                IsVisible(p);
+                break;
+            case 9:  // anywhere around the file, one before it and past its end
+                SeekEntry(
+                    p, slot,
+                    static_cast<std::int32_t>(arg % (p.browser.slots[slot].entryCount + 3)) - 1);
+                p.loop.keyLoop = false;
+                ++i;
+                break;
+            case 10:
+                ToggleLevel(p, arg);
+                SeekEntry(p, slot, 0);
+                p.loop.keyLoop = false;
+                ++i;
+                break;
+            case 11:  // the entry a go-to-word search highlights
+                p.words.state.foundEntry = static_cast<std::int32_t>(arg) - 1;
+                p.loop.keyLoop = false;
+                ++i;
+                break;
+            case 12:
+                NextWindow(p);
+                break;
+            case 13:
+                PreviousWindow(p);
+                break;
+            default:
+                p.loop.menuCommand = "WINDOWCLOSE";
+                p.loop.menuArgument = "CURRENT";
+                CloseCurrentWindow(p);
+                if (p.loop.menuArgument == Str("FROMPGUP")) {
+                    SeekEntry(p, p.browser.currentSlot,
+                              p.browser.slots[p.browser.currentSlot].firstShown);
+                    p.loop.keyLoop = false;
+                }
+        }
+        RedrawIfAsked(p);
+        CheckBrowserState(p);
+    }
+}
+
+void CheckBrowserState(const Program& p) {
+    const BrowserState& b = p.browser;
+    FUZZ_CHECK(p.console.stackDepth == 0 && p.console.stackTop == nullptr);
+    FUZZ_CHECK(b.windowCount <= 5 && b.currentSlot <= b.windowCount);
+    for (int s = 1; s < kSlotCount; ++s)
+        FUZZ_CHECK(!b.slots[s].file.isOpen() || s == b.currentSlot);
+    const IndexEntry& e = b.currentEntry;
+    FUZZ_CHECK(e.title.size() == 98 && e.mainText.size() == 5 && e.subText.size() == 3 &&
+               e.partText.size() == 3);
+    FUZZ_CHECK(e.hitMark == 0 || e.hitMark == '*');
+    const WindowSlot& shown = b.slots[b.currentSlot];
+    FUZZ_CHECK(shown.firstShown >= -1 && shown.lastShown >= -1);
+    FUZZ_CHECK(p.console.cursorX >= 1 && p.console.cursorX <= 80 && p.console.cursorY >= 1 &&
+               p.console.cursorY <= 25);
+}
+
+}  // namespace fehrest::fuzz

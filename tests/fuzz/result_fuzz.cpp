@@ -1,0 +1,68 @@
+// Fuzzes a result file through the browser: arbitrary bytes as a result window's
+// file over an arbitrary index file, the window's header in memory and its entry
+// count taken from the input too (the file may have been changed behind the
+// program's back), then the browse steps and window switching and closing.
+//
+// Input: index file, result file, phrase, header numbers and entry count (16
+// bytes), steps, separated by the part marker.
+#include <cstring>
+
+#include "browse_ops.h"
+#include "browser/browse_window.h"
+#include "fuzz_support.h"
+#include "search/global_search.h"
+#include "search/result_file.h"
+
+namespace {
+
+using namespace fehrest;
+
+std::int32_t Int32At(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    if (at + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + at, 4);
+    return static_cast<std::int32_t>(v);
+}
+
+// Slot 1 as a finished global search leaves it, but not yet current.
+void AddResultWindow(Program& p, const std::vector<std::string>& parts) {
+    WindowSlot& slot = p.browser.slots[1];
+    slot.fullPath = FullPath(std::string(kResultDirectory) + "/Srch1.QD$");
+    slot.fileName = PStr<79>(std::string_view(slot.fullPath));
+    slot.header.phrase = Str(std::string_view(parts[2]));
+    slot.header.levelSet = p.levels.levelSet;
+    slot.header.mainHits = Int32At(parts[3], 0);
+    slot.header.subHits = Int32At(parts[3], 4);
+    slot.header.partHits = Int32At(parts[3], 8);
+    const std::int64_t stored =
+        (static_cast<std::int64_t>(parts[1].size()) - kResultHeaderLength) / kResultEntryLength;
+    const std::int32_t chosen = Int32At(parts[3], 12);
+    slot.entryCount = chosen >= 0 && chosen <= 40000 && parts[3].size() >= 16
+                          ? chosen
+                          : static_cast<std::int32_t>(std::max<std::int64_t>(stored, 0));
+    p.browser.windowCount = 1;
+    p.browser.searchCounter = 1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto parts = fuzz::SplitInput(data, size, 5);
+    fuzz::FreshScratchDir();
+    fuzz::MakeDirectory(kResultDirectory);
+    fuzz::WriteBytes(kIndexFileName, parts[0]);
+    fuzz::WriteBytes(std::string(kResultDirectory) + "/Srch1.QD$", parts[1]);
+
+    int descriptors = fuzz::OpenDescriptorCount();
+    fuzz::BrowseRun run;
+    fuzz::StartBrowsing(run);
+    Program& p = *run.program;
+    AddResultWindow(p, parts);
+    NextWindow(p);
+    FUZZ_CHECK(p.browser.currentSlot == 1 && p.browser.slots[1].file.isOpen());
+    DrawWindow(p);
+    fuzz::CheckBrowserState(p);
+    fuzz::Browse(run, parts[4], true);
+    fuzz::CloseProgramFiles(p);
+    FUZZ_CHECK(fuzz::OpenDescriptorCount() == descriptors);
+    return 0;
+}
