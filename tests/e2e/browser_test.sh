@@ -6,15 +6,10 @@
 #
 # Usage: browser_test.sh <fehrest> <fehrest-build> <index source .tsv>
 set -euo pipefail
-fehrest=$(realpath "$1")
-builder=$(realpath "$2")
-source_tsv=$(realpath "$3")
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 source "$(dirname "$0")/tmux_driver.sh"
-
-work="$TMUX_STATE/work"
-mkdir -p "$work/TEMP"
-"$builder" "$source_tsv" "$work" >/dev/null
+fehrest=$(realpath "$1")
+work=$(tmux_work_dir "$(realpath "$2")" "$(realpath "$3")")
 
 # The list rows 3..23, columns 3..78, one line each.
 list_rows() { tmux_screen | sed -n '3,23p' | while IFS= read -r line; do echo "${line:2:76}"; done; }
