@@ -120,8 +120,10 @@ std::vector<KeySequence> TerminfoKeys() {
     return keys;
 }
 
+// Only the character type matters to ncurses; numbers and messages keep the
+// C locale. A terminal with no UTF-8 locale set still gets UTF-8.
 void UseUtf8Locale() {
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
