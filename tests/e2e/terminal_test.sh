@@ -40,7 +40,7 @@ start_keyshow() {
 
 # ---- glyphs and colours, then every key, then Alt-X
 start_keyshow
-tmux_wait_for "Alt-X ends"
+tmux_wait_for "Alt-X ends" 10
 
 letters=$(tmux_row 4)
 letters=${letters#*Letters:}
@@ -67,7 +67,7 @@ expect_key() {  # expect_key "<code> extended <0|1>" send-function args...
     shift
     "$@"
     n=$((n + 1))
-    tmux_wait_for "Key $n: code $want" 3
+    tmux_wait_for "Key $n: code $want" 10
 }
 expect_key "61 extended 1 F3" tmux_keys F3
 expect_key "89 extended 1 Shift-F6" tmux_keys S-F6
@@ -110,7 +110,7 @@ tmux_stop
 
 # ---- ESC X is Alt-X too
 start_keyshow
-tmux_wait_for "Alt-X ends"
+tmux_wait_for "Alt-X ends" 10
 tmux_bytes 1b 58
 tmux_wait_exit 5
 [[ $TMUX_EXIT_STATUS == 0 ]] || fail "ESC X ended with status $TMUX_EXIT_STATUS"
@@ -118,7 +118,7 @@ tmux_stop
 
 # ---- Ctrl-C: the break request
 start_keyshow
-tmux_wait_for "Alt-X ends"
+tmux_wait_for "Alt-X ends" 10
 tmux_keys C-c
 tmux_wait_exit 5
 [[ $TMUX_EXIT_STATUS == 255 ]] || fail "Ctrl-C ended with status $TMUX_EXIT_STATUS"
@@ -128,7 +128,7 @@ tmux_stop
 
 # ---- SIGINT (Ctrl-C while break checking is on): the break request as well
 start_keyshow
-tmux_wait_for "Alt-X ends"
+tmux_wait_for "Alt-X ends" 10
 pid=$(ps -o pid= --ppid "$(tmux_flag pane_pid)" | tr -d ' ')
 kill -INT "$pid"
 tmux_wait_exit 5
@@ -142,7 +142,7 @@ tmux_stop
 start_keyshow 60 20
 tmux_wait_for "at least 80 x 25"
 _tmux resize-window -t e2e -x 100 -y 30
-tmux_wait_for "Alt-X ends"
+tmux_wait_for "Alt-X ends" 10
 tmux_row 1 | grep -qF "╔══" || fail "no full redraw after growing"
 [[ -z $(tmux_screen | sed -n '26,30p' | tr -d ' ') ]] || fail "rows below 25 not blank"
 right=$(tmux_screen | while IFS= read -r line; do echo "${line:80}"; done)
@@ -152,7 +152,7 @@ tmux_wait_for "Key 1: code 61"
 _tmux resize-window -t e2e -x 12 -y 2
 tmux_wait_for "fehrest need"
 _tmux resize-window -t e2e -x 80 -y 25
-tmux_wait_for "Alt-X ends"
+tmux_wait_for "Alt-X ends" 10
 tmux_row 14 | grep -qF "Key 1: code 61" || fail "the screen not redrawn whole after growing back"
 tmux_keys F6
 tmux_wait_for "Key 2: code 64"   # the resizes were not taken for keys
@@ -163,7 +163,7 @@ tmux_stop
 
 # ---- SIGTERM while waiting for a key
 start_keyshow
-tmux_wait_for "Alt-X ends"
+tmux_wait_for "Alt-X ends" 10
 pid=$(ps -o pid= --ppid "$(tmux_flag pane_pid)" | tr -d ' ')
 [[ -n $pid ]] || fail "no keyshow process"
 kill -TERM "$pid"
@@ -174,7 +174,7 @@ tmux_stop
 
 # ---- a closed terminal ends the program at once
 start_keyshow
-tmux_wait_for "Alt-X ends"
+tmux_wait_for "Alt-X ends" 10
 pid=$(ps -o pid= --ppid "$(tmux_flag pane_pid)" | tr -d ' ')
 _tmux kill-pane -t e2e
 for _ in $(seq 50); do

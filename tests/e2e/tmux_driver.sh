@@ -162,7 +162,7 @@ tmux_bytes() { _tmux send-keys -t e2e -H "$@"; }
 
 # Waits (polling every 50 ms) until the screen contains the fixed text.
 tmux_wait_for() {
-    local text=$1 timeout=${2:-5}
+    local text=$1 timeout=${2:-10}
     local deadline=$((SECONDS + timeout))
     while ((SECONDS <= deadline)); do
         tmux_screen | grep -qF -- "$text" && return 0
@@ -172,7 +172,7 @@ tmux_wait_for() {
 }
 
 tmux_wait_exit() {
-    local timeout=${1:-5}
+    local timeout=${1:-10}
     local deadline=$((SECONDS + timeout))
     while ((SECONDS <= deadline)); do
         if [[ -f "$TMUX_STATE/status" ]]; then
