@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "app/program.h"
+#include "platform/fatal.h"
 #include "support/scenario.h"
 
 namespace fehrest {
@@ -114,6 +115,36 @@ TEST(ShutDown, GivesTheConsoleBack) {
     }
     EXPECT_TRUE(CursorVisible(c));
     EXPECT_TRUE(run.keys.breakChecking);
+}
+
+// A failed read inside a key's handler ends the run at once with its code; the
+// shut-down steps are skipped (the entry puts the terminal back).
+TEST(ShutDown, FatalErrorInAHandlerSkipsIt) {
+    auto operations = [] {
+        const FileLayerControl& f = FileLayer();
+        return f.opens + f.reads + f.writes + f.seeks + f.closes + f.deletes;
+    };
+    test::WorkDir work(test::NumberedRecords(100));
+    long startUp = 0;
+    {
+        test::Run run;
+        test::SkipTitle(run.keys);
+        ResetFileLayer();
+        ASSERT_TRUE(run.In(work.dir.path()).scriptEnded);
+        startUp = operations();
+    }
+    test::Run run;
+    test::SkipTitle(run.keys).Ext(kScanPgDn).Ext(kScanAltX);
+    ResetFileLayer();
+    FileLayer().failAfter = startUp;  // the first operation of PgDn
+    FileLayer().failErrno = EIO;
+    test::RunResult r = run.In(work.dir.path());
+    ResetFileLayer();
+    EXPECT_EQ(r.status, DosErrorFromErrno(EIO));
+    EXPECT_EQ(r.message.rfind("Runtime error ", 0), 0u) << r.message;
+    EXPECT_NE(r.message.find("MELQ01.qdn"), std::string::npos) << r.message;
+    EXPECT_EQ(CharAt(run.program->console, 1, 2), 0xC9);  // the screen stays
+    EXPECT_FALSE(run.keys.breakChecking);
 }
 
 }  // namespace
