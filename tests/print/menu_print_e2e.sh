@@ -4,6 +4,7 @@
 # on, the Print box switches the output to a file and prints the result window
 # of a search, F7 prints it again, Alt-X ends the run; the print files, their
 # dump and the exit status are checked, and the terminal is back as it was.
+# Then a run without lp: printing ends it with error 160, terminal restored.
 #
 # Usage: menu_print_e2e.sh <fehrest> <fehrest-build> <fehrest-dump> <sample.tsv>
 set -euo pipefail
@@ -118,4 +119,25 @@ dump=$("$dumper" "$work/TEMP/OUTPUT.1")
 grep -qF "{ESC 2: line spacing 1/6 inch}" <<< "$dump" || fail "dump: $dump"
 grep -qF "{FF}" <<< "$dump" || fail "dump without a form feed"
 grep -qF "┌─" <<< "$dump" || fail "dump without the frame"
+
+# A printer that is not ready: with no lp to hand the job to, F7 on a result
+# window ends the run with error 160 and the terminal is put back.
+nolp="$TMUX_STATE/no-lp"
+mkdir -p "$nolp"
+tmux_stop
+tmux_start 80 25 xterm-256color "$work" env PATH="$nolp" "$fehrest"
+for _ in $(seq 1 40); do
+    tmux_screen | grep -qF "[1]" && break
+    tmux_keys Space
+    sleep 0.25
+done
+tmux_wait_for "[1]" 5
+tmux_text "fhf "
+tmux_keys F3
+tmux_wait_for "۲]" 10
+tmux_keys F7
+tmux_wait_exit 5
+[[ $TMUX_EXIT_STATUS == 160 ]] || fail "exit status $TMUX_EXIT_STATUS without lp"
+grep -q "^Runtime error 160 at PRN" "$TMUX_STATE/stderr" || fail "report: $(cat "$TMUX_STATE/stderr")"
+tmux_terminal_restored
 echo "menu and printing: ok"
