@@ -89,6 +89,18 @@ void DrawLitArrow(Program& p) {
     }
 }
 
+// Title bytes as glyphs in the current colours from the cursor on, within its
+// row. A title is text of the code page; a control byte in it (a misaligned or
+// damaged index puts line ends there) shows as its glyph instead of ringing,
+// moving the cursor or scrolling the screen.
+void WriteGlyphs(Console& c, const std::uint8_t* bytes, int n) {
+    const std::uint8_t attr = Attr(c.fore, c.back);
+    for (int i = 0; i < n && c.cursorX <= kScreenColumns; ++i, ++c.cursorX) {
+        c.cells[CellOffset(c.cursorX, c.cursorY)] = bytes[i];
+        c.cells[CellOffset(c.cursorX, c.cursorY) + 1] = attr;
+    }
+}
+
 // One list line for currentEntry on list row k (from 1).
 void DrawEntryLine(Program& p, int s, int k) {
     Console& c = p.console;
@@ -115,7 +127,7 @@ void DrawEntryLine(Program& p, int s, int k) {
     // horizontal scroll.
     int from = e.subNo > 0 ? l.scrollOffset : l.titleLength - l.listWidth;
     int shown = std::clamp(e.title.length - (from - 1), 0, static_cast<int>(l.listWidth));
-    WriteBytes(c, e.title.data() + (from - 1), shown);
+    WriteGlyphs(c, e.title.data() + (from - 1), shown);
     if (s > 0) {
         SetBack(c, col.hitMarkBack);
         SetFore(c, col.hitMarkFore);

@@ -160,6 +160,31 @@ TEST_F(WindowTest, EmptyListKeepsTheShownEntries) {
     EXPECT_EQ(CharAt(p->console, 3, 3), ' ');
 }
 
+// Records one byte short put line ends into the titles that follow: they show
+// as glyphs and neither ring, move the cursor nor scroll the screen.
+TEST_F(WindowTest, ControlBytesInTitlesShowAsGlyphs) {
+    std::string bytes;
+    for (int i = 0; i < 30; ++i) bytes += test::IndexRecordBytes({"t", '*', 1, 0, 0}).substr(1);
+    std::string title = test::IndexRecordBytes({"", '*', 1, 0, 0});
+    title.replace(60, 4, "\x07\x08\x0D\x0A");
+    bytes = title + bytes;
+    test::WriteFile(dir.File("MELQ01.qdn"), bytes);
+    p = test::ProgramOnIndex(dir.File("MELQ01.qdn"));
+    ScreenSnapshot frame = p->screenImage;
+    long bells = p->console.bells;
+    Draw();
+    EXPECT_EQ(p->console.bells, bells);
+    EXPECT_EQ(test::RowBytes(p->console, 3, 3 + 60 - 21, 3 + 63 - 21), "\x07\x08\x0D\x0A");
+    for (int row : {1, 24, 25})
+        EXPECT_EQ(test::RowBytes(p->console, row), [&] {
+            std::string r;
+            for (int x = 1; x <= 80; ++x) r += static_cast<char>(frame[CellOffset(x, row)]);
+            return r;
+        }()) << row;
+    for (int row = 3; row <= 23; ++row) EXPECT_EQ(CharAt(p->console, 1, row), 0xBA) << row;
+    EXPECT_EQ(CharAt(p->console, 1, 2), 0xC9);
+}
+
 TEST(Thumb, RowsAcrossTheTrack) {
     struct Case {
         std::int32_t first, count;
