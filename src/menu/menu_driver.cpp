@@ -52,28 +52,31 @@ bool HasHotkey(const MenuItem& item, std::uint8_t key) {
 // column and the row of the current item.
 struct OpenBox {
     MenuBox& box;
-    bool bar;
-    MenuItem* current;
-    int x, y;
-    MenuItem* home;
-    int homeX, homeY;
-    MenuItem* end;
-    int endX, endY;
+    bool bar = false;
+    MenuItem* current = nullptr;
+    int x = 0, y = 0;
+    MenuItem* home = nullptr;
+    int homeX = 0, homeY = 0;
+    MenuItem* end = nullptr;
+    int endX = 0, endY = 0;
     bool closing = false;
     MenuEnd how = MenuEnd::kEscaped;
 };
 
 OpenBox OpenBoxState(MenuBox& box) {
-    OpenBox o{box,        IsBar(box), box.firstItem, box.column, box.row, box.firstItem,
-              box.column, box.row,    box.lastItem,  box.column, box.row};
+    OpenBox o{.box = box, .bar = IsBar(box)};
+    o.homeX = o.endX = box.column;
+    o.homeY = o.endY = box.row;
     if (o.bar) {
-        // The rightmost item is home; the leftmost, at the anchor, is the end.
-        o.homeX = box.column;
-        for (MenuItem* it = box.firstItem; it != box.lastItem; it = it->next)
-            o.homeX += it->text.size() + it->mark.size() + 2;
+        // The rightmost item is home, where the bar draws it; the leftmost, at
+        // the anchor, is the end.
         o.home = box.lastItem;
         o.end = box.firstItem;
+        for (MenuItem* it = box.firstItem; it != box.lastItem; it = it->next)
+            o.homeX += it->text.size() + it->mark.size() + 2;
     } else {
+        o.home = box.firstItem;
+        o.end = box.lastItem;
         o.endY = box.row + box.itemCount - 1;
     }
     o.current = o.home;
