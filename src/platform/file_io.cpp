@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -35,6 +36,70 @@ bool Injected(long& counter)
     FatalErrno(errno, std::string(op) + " " + path);
 }
 
+// The read window serves the small reads of records and entries, which come
+// in runs; a refill starts at a half-size boundary so that a run walking
+// backwards hits too. Larger reads (blocks, at scattered places) go straight
+// to the system.
+constexpr std::int64_t kReadWindowSize = 64 * 1024;
+constexpr std::size_t kWindowedReadLimit = 256;
+constexpr std::size_t kPendingWritesLimit = 64 * 1024;
+
+std::size_t PreadAll(File& file, std::int64_t offset, void* buffer, std::size_t n)
+{
+    std::size_t got = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (got < n) {
+        ssize_t r = ::pread(file.fd, out + got, n - got, offset + static_cast<std::int64_t>(got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            Fail("read", file.path);
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return got;
+}
+
+void PwriteAll(File& file, std::int64_t offset, const void* buffer, std::size_t n)
+{
+    std::size_t done = 0;
+    const auto* in = static_cast<const char*>(buffer);
+    while (done < n) {
+        ssize_t w = ::pwrite(file.fd, in + done, n - done, offset + static_cast<std::int64_t>(done));
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            Fail("write", file.path);
+        }
+        if (w == 0) {
+            errno = ENOSPC;
+            Fail("write", file.path);
+        }
+        done += static_cast<std::size_t>(w);
+    }
+}
+
+bool InReadWindow(const File& file, std::int64_t offset, std::size_t n)
+{
+    return offset >= file.windowStart &&
+           offset + static_cast<std::int64_t>(n) <=
+               file.windowStart + static_cast<std::int64_t>(file.readWindow.size());
+}
+
+std::size_t ReadThroughWindow(File& file, std::int64_t offset, void* buffer, std::size_t n)
+{
+    if (!InReadWindow(file, offset, n)) {
+        file.windowStart = offset - offset % (kReadWindowSize / 2);
+        file.readWindow.resize(kReadWindowSize);
+        file.readWindow.resize(
+            PreadAll(file, file.windowStart, file.readWindow.data(), kReadWindowSize));
+    }
+    std::int64_t from = offset - file.windowStart;
+    std::int64_t available = static_cast<std::int64_t>(file.readWindow.size()) - from;
+    std::size_t got = available <= 0 ? 0 : std::min<std::size_t>(n, available);
+    std::copy_n(file.readWindow.data() + from, got, static_cast<std::uint8_t*>(buffer));
+    return got;
+}
+
 }  // namespace
 
 FileLayerControl& FileLayer() { return g_control; }
@@ -63,15 +128,18 @@ void OpenFile(File& file, const std::string& path, OpenMode mode)
         errno = EISDIR;
         Fail("open", path);
     }
+    file = File{};
     file.fd = fd;
     file.path = path;
-    file.position = 0;
     file.size = st.st_size;
+    file.readOnly = mode == OpenMode::kRead;
 }
 
 void CloseFile(File& file)
 {
     if (!file.isOpen()) return;
+    FlushFile(file);
+    file.readWindow = {};
     int fd = file.fd;
     file.fd = -1;
     if (Injected(g_control.closes)) Fail("close", file.path);
@@ -108,17 +176,10 @@ std::size_t ReadAt(File& file, std::int64_t offset, void* buffer, std::size_t n)
 {
     if (Injected(g_control.reads)) Fail("read", file.path);
     if (offset < 0 || n == 0) return 0;
-    std::size_t got = 0;
-    auto* out = static_cast<char*>(buffer);
-    while (got < n) {
-        ssize_t r = ::pread(file.fd, out + got, n - got, offset + static_cast<std::int64_t>(got));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            Fail("read", file.path);
-        }
-        if (r == 0) break;
-        got += static_cast<std::size_t>(r);
-    }
+    FlushFile(file);
+    std::size_t got = file.readOnly && n <= kWindowedReadLimit
+                          ? ReadThroughWindow(file, offset, buffer, n)
+                          : PreadAll(file, offset, buffer, n);
     g_control.bytesRead += static_cast<long>(got);
     return got;
 }
@@ -137,22 +198,29 @@ void WriteBlock(File& file, const void* buffer, std::size_t n)
         errno = EINVAL;
         Fail("write", file.path);
     }
-    std::size_t done = 0;
-    const auto* in = static_cast<const char*>(buffer);
-    while (done < n) {
-        ssize_t w = ::pwrite(file.fd, in + done, n - done, file.position + static_cast<std::int64_t>(done));
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            Fail("write", file.path);
-        }
-        if (w == 0) {
-            errno = ENOSPC;
-            Fail("write", file.path);
-        }
-        done += static_cast<std::size_t>(w);
+    if (file.buffersWrites) {
+        if (file.position !=
+            file.pendingStart + static_cast<std::int64_t>(file.pendingWrites.size()))
+            FlushFile(file);
+        if (file.pendingWrites.empty()) file.pendingStart = file.position;
+        const auto* in = static_cast<const std::uint8_t*>(buffer);
+        file.pendingWrites.insert(file.pendingWrites.end(), in, in + n);
+        if (file.pendingWrites.size() >= kPendingWritesLimit) FlushFile(file);
+    } else {
+        PwriteAll(file, file.position, buffer, n);
     }
     file.position += static_cast<std::int64_t>(n);
     if (file.position > file.size) file.size = file.position;
+}
+
+void BufferWrites(File& file) { file.buffersWrites = true; }
+
+void FlushFile(File& file)
+{
+    if (file.pendingWrites.empty()) return;
+    std::vector<std::uint8_t> pending;
+    pending.swap(file.pendingWrites);
+    PwriteAll(file, file.pendingStart, pending.data(), pending.size());
 }
 
 std::string FullPath(const std::string& name)

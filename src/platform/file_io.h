@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fehrest {
 
@@ -19,6 +20,18 @@ struct File {
     std::int64_t position = 0;
     std::int64_t size = 0;  // kept current by this layer's writes
     bool isOpen() const { return fd >= 0; }
+
+    // A file opened for reading only is read through a window of its bytes, so
+    // the many small reads of entries and word records cost a copy, not a
+    // system call each. Nothing of this run writes such a file.
+    bool readOnly = false;
+    std::vector<std::uint8_t> readWindow;
+    std::int64_t windowStart = 0;
+    // With BufferWrites, writes that follow one another are gathered here and
+    // reach the file when it is read, flushed or closed, or the buffer fills.
+    bool buffersWrites = false;
+    std::vector<std::uint8_t> pendingWrites;
+    std::int64_t pendingStart = 0;
 };
 
 enum class OpenMode { kRead, kReadWrite, kCreate /* create or empty, read and write */ };
@@ -40,6 +53,11 @@ std::size_t ReadBlock(File& file, void* buffer, std::size_t n);
 std::size_t ReadAt(File& file, std::int64_t offset, void* buffer, std::size_t n);
 // Writes all n bytes at the position; a short write is a failure (disk full).
 void WriteBlock(File& file, const void* buffer, std::size_t n);
+// Gathers the file's following writes (a result file written entry by entry);
+// each WriteBlock still counts as one write. FlushFile hands what is gathered
+// to the system, and a failure there is fatal as at the write.
+void BufferWrites(File& file);
+void FlushFile(File& file);
 
 // A name relative to the working directory made absolute.
 std::string FullPath(const std::string& name);

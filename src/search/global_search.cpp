@@ -185,6 +185,10 @@ bool GlobalSearch(Program& p) {
     if (run.slot == 0) {
         Bell(p.console);
         p.loop.messageCode = kNotFound;
+    } else {
+        // The file is whole on disk when the search ends, as if each entry
+        // had gone straight to it.
+        FlushFile(p.browser.slots[run.slot].file);
     }
     ResetWordSearch(p);
     ShowCursor(p.console);

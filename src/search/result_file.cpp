@@ -60,6 +60,8 @@ int MakeResultWindow(Program& p) {
     w.header.levelSet = p.levels.levelSet;
     CheckResultDirectory();
     OpenFile(w.file, w.fullPath, OpenMode::kCreate);
+    // Thousands of 6-byte entries may follow; the file layer gathers them.
+    BufferWrites(w.file);
     auto bytes = ResultHeaderBytes(w.header);
     WriteBlock(w.file, bytes.data(), bytes.size());
     return slot;

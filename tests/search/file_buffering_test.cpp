@@ -1,0 +1,89 @@
+// The file layer's read window and gathered writes, which the word search
+// leans on: reads anywhere, forwards and backwards and past the end, give the
+// file's bytes; gathered writes are on disk once read, flushed or closed, and
+// a failure in handing them over is fatal as at the write.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fatal.h"
+#include "platform/file_io.h"
+#include "search/word_files.h"
+#include "support/scenario.h"
+
+namespace fehrest::test {
+namespace {
+
+std::string Pattern(std::size_t n) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return s;
+}
+
+TEST(FileBuffering, WindowedReadsGiveTheFilesBytesAnywhere) {
+    TempDir dir;
+    const std::string bytes = Pattern(200000);
+    WriteFile(dir.File("data"), bytes);
+    File f;
+    OpenFile(f, dir.File("data"), OpenMode::kRead);
+    // Forwards in entry-sized steps, backwards across window boundaries,
+    // scattered, across the end, and a block too large for the window.
+    std::vector<std::pair<std::int64_t, std::size_t>> reads;
+    for (std::int64_t at = 0; at < 70000; at += 112) reads.push_back({at, 112});
+    for (std::int64_t at = 100000; at > 20000; at -= 112) reads.push_back({at, 112});
+    for (std::int64_t at : {199990, 5, 131071, 32767, 65535, 199999}) reads.push_back({at, 24});
+    reads.push_back({199900, 200});
+    reads.push_back({1000, 512});
+    for (auto [at, n] : reads) {
+        std::string got(n, '\x55');
+        std::size_t count = ReadAt(f, at, got.data(), n);
+        ASSERT_EQ(count, std::min<std::size_t>(n, bytes.size() - at)) << at;
+        ASSERT_EQ(got.substr(0, count), bytes.substr(at, count)) << at;
+    }
+    std::string past(6, '\0');
+    EXPECT_EQ(ReadAt(f, 300000, past.data(), 6), 0u);
+    CloseFile(f);
+}
+
+TEST(FileBuffering, GatheredWritesReachTheFileWhenReadFlushedOrClosed) {
+    TempDir dir;
+    File f;
+    OpenFile(f, dir.File("out"), OpenMode::kCreate);
+    BufferWrites(f);
+    ResetFileLayer();
+    for (int i = 0; i < 1000; ++i) WriteBlock(f, "abcdef", 6);
+    EXPECT_EQ(FileLayer().writes, 1000);
+    EXPECT_EQ(FileSize(f), 6000);
+    EXPECT_EQ(ReadFile(dir.File("out")).size(), 0u);  // all still gathered
+
+    std::string back(6, '\0');
+    EXPECT_EQ(ReadAt(f, 5994, back.data(), 6), 6u);  // a read sees every write
+    EXPECT_EQ(back, "abcdef");
+    EXPECT_EQ(ReadFile(dir.File("out")).size(), 6000u);
+
+    SeekFile(f, 6);
+    WriteBlock(f, "XY", 2);  // a write elsewhere, then one after the end
+    SeekFile(f, 6000);
+    WriteBlock(f, "Z", 1);
+    FlushFile(f);
+    std::string onDisk = ReadFile(dir.File("out"));
+    EXPECT_EQ(onDisk.size(), 6001u);
+    EXPECT_EQ(onDisk.substr(0, 12), "abcdefXYcdef");
+    WriteBlock(f, "!", 1);
+    CloseFile(f);
+    EXPECT_EQ(ReadFile(dir.File("out")).back(), '!');
+    ResetFileLayer();
+}
+
+TEST(FileBuffering, AFullDiskAtTheFlushIsFatal) {
+    File f;
+    OpenFile(f, "/dev/full", OpenMode::kReadWrite);
+    BufferWrites(f);
+    WriteBlock(f, "abcdef", 6);
+    EXPECT_EQ(ExitStatus([&] { FlushFile(f); }), kDiskWriteError);
+    WriteBlock(f, "abcdef", 6);
+    EXPECT_EQ(ExitStatus([&] { CloseFile(f); }), kDiskWriteError);
+}
+
+}  // namespace
+}  // namespace fehrest::test
