@@ -3,9 +3,7 @@
 // limit, and writing the files so that a failure leaves no mixed set.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <map>
 
 #include "file_format.h"
 #include "platform/file_io.h"
@@ -108,24 +106,10 @@ TEST(BuildSource, MoreThan99999EntriesIsAnErrorAtTheEntryThatOverflows) {
     EXPECT_NE(err.message.find("99999"), std::string::npos);
 }
 
-TEST(BuildSource, SyntheticSourcesHaveExactlyTheirEntriesAndAreRepeatable) {
-    const std::string source = SyntheticIndexSource(32767, 7);
-    EXPECT_EQ(source, SyntheticIndexSource(32767, 7));
-    EXPECT_NE(source, SyntheticIndexSource(32767, 8));
-    const BuildOutput out = BuildOrFail(source);
-    EXPECT_EQ(out.entries, 32767);
-    // The commonest word stands in thousands of entries.
-    std::map<std::string, int> perWord;
-    for (std::size_t at = 0; at < out.list.size(); at += kWordRecordLength)
-        ++perWord[out.list.substr(at, kWordLength)];
-    int most = 0;
-    for (const auto& [word, n] : perWord) most = std::max(most, n);
-    EXPECT_GT(most, 2000);
-    EXPECT_GT(perWord.size(), 3000u);
-}
-
-TEST(BuildSource, TheLimitSyntheticSourceBuildsToExactly99999Entries) {
-    EXPECT_EQ(BuildOrFail(SyntheticIndexSource(99999, 1)).entries, 99999);
+TEST(BuildSource, SyntheticSourcesAreRepeatableForASeed) {
+    const std::string source = SyntheticIndexSource(2000, 7);
+    EXPECT_EQ(source, SyntheticIndexSource(2000, 7));
+    EXPECT_NE(source, SyntheticIndexSource(2000, 8));
 }
 
 class WriteFiles : public ::testing::Test {

@@ -4,7 +4,9 @@
 // and every prefix of it with all its records in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "data_files.h"
@@ -86,13 +88,27 @@ TEST_P(WordTree, TheLookupRuleFindsEveryWordAndPrefixWithAllItsRecords) {
 
 INSTANTIATE_TEST_SUITE_P(Fanouts, WordTree, ::testing::Values(2, 3, 24));
 
-TEST(WordTreeScale, TheSyntheticIndexesPassTheCheck) {
-    for (int entries : {32767, 99999}) {
-        const BuildOutput out = BuildOrFail(SyntheticIndexSource(entries, 1));
-        const std::vector<std::string> violations = CheckDataFiles(out.index, out.tree, out.list);
-        EXPECT_TRUE(violations.empty()) << entries << ": " << violations.front();
+// The synthetic indexes at the browser's size and at the builder's limit.
+class WordTreeScale : public ::testing::TestWithParam<int> {};
+
+TEST_P(WordTreeScale, TheSyntheticIndexHasItsSizeASpreadOfWordsAndPassesTheCheck) {
+    const int entries = GetParam();
+    const BuildOutput out = BuildOrFail(SyntheticIndexSource(entries, 1));
+    EXPECT_EQ(out.entries, entries);
+    const std::vector<std::string> violations = CheckDataFiles(out.index, out.tree, out.list);
+    EXPECT_TRUE(violations.empty()) << violations.front();
+    std::map<std::string, int> perWord;
+    for (const WordRecordView& w : ReadWordRecords(out.list)) ++perWord[w.word];
+    int most = 0, rare = 0;
+    for (const auto& [word, n] : perWord) {
+        most = std::max(most, n);
+        rare += n <= 3;
     }
+    EXPECT_GT(most, entries / 16) << "the commonest word stands in thousands of entries";
+    EXPECT_GT(rare, 500) << "and many words in only a few";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WordTreeScale, ::testing::Values(32767, 99999));
 
 }  // namespace
 }  // namespace fehrest::tools::test

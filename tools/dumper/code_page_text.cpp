@@ -7,6 +7,7 @@
 #include "code_page_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "normalise.h"
@@ -95,7 +96,19 @@ std::string Utf8OfLogical(std::string_view bytes) {
     return EncodeUtf8(text);
 }
 
+// Right-to-left letters and neutrals that no mirroring touches stand in
+// plain reverse order; only the rest needs the bidirectional algorithm.
+static bool NeedsBidi(std::string_view visual) {
+    for (char c : visual) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b < 0x80 && (std::isalnum(b) || MirrorOf(b) != b)) return true;
+        if (b >= 0x80 && b <= 0x89) return true;  // Persian digits
+    }
+    return false;
+}
+
 std::string LogicalOfVisual(std::string_view visual) {
+    if (!NeedsBidi(visual)) return std::string(visual.rbegin(), visual.rend());
     // Lam-alef is one glyph: its two letters stand in reading order anyway.
     const std::string first = GuessLogical(visual, true);
     if (VisualOfLogical(first) == visual) return first;

@@ -26,6 +26,15 @@ const EscCommand kCommands[] = {
     {'r', true, "colour"},
 };
 
+const char* const kColours[] = {"black", "magenta", "cyan", "violet", "yellow", "red", "green"};
+const char* const kStyles[] = {"off", "outline", "shadow", "outline with shadow"};
+
+std::string ArgumentName(char code, int arg) {
+    if (code == 'r' && arg >= 0 && arg < 7) return std::string(" ") + kColours[arg];
+    if (code == 'q' && arg >= 0 && arg < 4) return std::string(" ") + kStyles[arg];
+    return {};
+}
+
 bool IsBoxByte(std::uint8_t b) {
     return b >= 0xB0 && b <= 0xDF;
 }
@@ -64,10 +73,12 @@ std::string CommandText(std::string_view bytes, std::size_t& i) {
             i = bytes.size();
             return std::string("{ESC ") + code + " without its argument}";
         }
-        char arg[8];
-        std::snprintf(arg, sizeof arg, "%d", static_cast<std::uint8_t>(bytes[i + 2]));
+        const auto raw = static_cast<std::uint8_t>(bytes[i + 2]);
+        // ESC/P takes these arguments as a number or as its ASCII digit.
+        const int arg = raw >= '0' && raw <= '9' ? raw - '0' : raw;
         i += 3;
-        return std::string("{ESC ") + code + " " + arg + ": " + c.name + "}";
+        return std::string("{ESC ") + code + " " + std::to_string(arg) + ": " + c.name +
+               ArgumentName(code, arg) + "}";
     }
     char unknown[32];
     std::snprintf(unknown, sizeof unknown, "{ESC 0x%02X}", static_cast<std::uint8_t>(code));
