@@ -78,12 +78,17 @@ void CloseWindowKey(Program& p) {
     if (ArgumentIs(p, "FROMPGUP")) RefreshFrom(p, CurrentFirstShown(p));
 }
 
-struct ExtendedKey {
-    std::uint8_t scan;
+struct KeyHandler {
+    std::uint8_t code;  // character code, or scan code of an extended key
     void (*handler)(Program&);
 };
 
-const ExtendedKey kExtendedKeys[] = {
+const KeyHandler kPlainKeys[] = {
+    {kEnter, GoToWord},
+    {kEscape, OpenMenu},
+};
+
+const KeyHandler kExtendedKeys[] = {
     {kScanHome, GoHome},
     {kScanUp, LineUp},
     {kScanPgUp, PageUp},
@@ -99,8 +104,18 @@ const ExtendedKey kExtendedKeys[] = {
     {kScanF10, CloseWindowKey},
 };
 
-// The search line takes its letters, Backspace on a word and the blank after
-// one; Enter searches and ESC opens the menu.
+template <std::size_t N>
+void Dispatch(Program& p, const KeyHandler (&table)[N], std::uint8_t code) {
+    for (const KeyHandler& k : table) {
+        if (k.code == code) {
+            k.handler(p);
+            return;
+        }
+    }
+}
+
+// The search line takes the letters of the keyboard map, Backspace on a word
+// and the blank after one; other plain keys go by their table.
 bool IsSearchLineKey(const Program& p, std::uint8_t code) {
     if (MapKey(static_cast<char>(code)).has_value()) return true;
     if (code == kBackspace) return p.searchLine.cursor > 1;
@@ -108,27 +123,14 @@ bool IsSearchLineKey(const Program& p, std::uint8_t code) {
     return false;
 }
 
-void DispatchPlainKey(Program& p, std::uint8_t code) {
-    if (IsSearchLineKey(p, code))
-        EditSearchLine(p, code);
-    else if (code == kEnter)
-        GoToWord(p);
-    else if (code == kEscape)
-        OpenMenu(p);
-}
-
 void DispatchKey(Program& p) {
     const Keyboard& k = p.keyboard;
-    if (!k.KeyExtended) {
-        DispatchPlainKey(p, k.KeyCode);
-        return;
-    }
-    for (const ExtendedKey& e : kExtendedKeys) {
-        if (e.scan == k.KeyCode) {
-            e.handler(p);
-            return;
-        }
-    }
+    if (k.KeyExtended)
+        Dispatch(p, kExtendedKeys, k.KeyCode);
+    else if (IsSearchLineKey(p, k.KeyCode))
+        EditSearchLine(p, k.KeyCode);
+    else
+        Dispatch(p, kPlainKeys, k.KeyCode);
 }
 
 void ReadOneKey(Program& p) {
