@@ -25,6 +25,14 @@ keys_and_wait() {
     done
     sleep 0.1  # let the redraw finish
 }
+# Waits up to 5 s for a command to succeed.
+wait_until() {
+    local deadline=$((SECONDS + 5))
+    until "$@"; do
+        ((SECONDS <= deadline)) || return 1
+        sleep 0.05
+    done
+}
 window_number() { tmux_row 2 | grep -oE '\[(1|۲|۳)\]' | tail -1; }
 # The hit marker column of the list rows, one character a row.
 marker_column() { tmux_screen | sed -n '3,23p' | while IFS= read -r line; do echo "${line:78:1}"; done; }
@@ -53,7 +61,8 @@ keys_and_wait F3
 [[ -f $result ]] || fail "F3: no result file $result"
 size=$(stat -c %s "$result")
 ((size > 512 && (size - 512) % 6 == 0)) || fail "F3: the result file has $size bytes"
-marker_column | grep -qF '*' || fail "F3: no hit marked in column 79"
+has_hit_marker() { marker_column | grep -qF '*'; }
+wait_until has_hit_marker || fail "F3: no hit marked in column 79"
 
 keys_and_wait F6
 [[ $(window_number) == "[1]" ]] || fail "F6: the main window is not shown"
