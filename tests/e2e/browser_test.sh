@@ -14,19 +14,6 @@ work=$(tmux_work_dir "$(realpath "$2")" "$(realpath "$3")")
 # The list rows 3..23, columns 3..78, one line each.
 list_rows() { tmux_screen | sed -n '3,23p' | while IFS= read -r line; do echo "${line:2:76}"; done; }
 
-# Sends a key and waits until the screen is no longer what it was.
-key_and_wait() {
-    local before
-    before=$(tmux_screen)
-    tmux_keys "$1"
-    local deadline=$((SECONDS + 5))
-    while [[ $(tmux_screen) == "$before" ]]; do
-        ((SECONDS <= deadline)) || fail "no redraw after $1"
-        sleep 0.05
-    done
-    sleep 0.1  # let the redraw finish
-}
-
 tmux_start 80 25 xterm-256color "$work" "$fehrest"
 tmux_wait_for "▒▒▒▒▒▒▒▒▒" 5
 tmux_keys Space
@@ -36,20 +23,20 @@ sleep 0.1
 tmux_row 2 | grep -qF "۱۳۴" || fail "the header does not count 134 part titles"
 mapfile -t page1 < <(list_rows)
 
-key_and_wait PageDown
+tmux_keys_and_wait PageDown
 mapfile -t page2 < <(list_rows)
 [[ ${page2[0]} == "${page1[20]}" ]] || fail "PgDn: the last line did not become the first"
 [[ ${page2[1]} != "${page1[20]}" ]] || fail "PgDn: the page did not move on"
 [[ $(tmux_style_at 23 80) == "fg=1 bg=6 bold=0" ]] || fail "PgDn: the down arrow is not lit"
 [[ $(tmux_style_at 3 80) == "fg=4 bg=6 bold=0" ]] || fail "PgDn: the up arrow is lit"
 
-key_and_wait Down
+tmux_keys_and_wait Down
 mapfile -t page3 < <(list_rows)
 for i in $(seq 0 19); do
     [[ ${page3[i]} == "${page2[i + 1]}" ]] || fail "Down: line $((i + 1)) is not the old line $((i + 2))"
 done
 
-key_and_wait Left
+tmux_keys_and_wait Left
 mapfile -t page4 < <(list_rows)
 moved=0 kept=0
 for i in $(seq 0 20); do

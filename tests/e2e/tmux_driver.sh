@@ -17,6 +17,9 @@
 #   tmux_screen                  # prints the screen as text
 #   tmux_screen -e               # ... with SGR colour sequences (capture-pane -e)
 #   tmux_row 3                   # prints row 3 (1-based) as text
+#   tmux_keys_and_wait PageDown  # sends keys and waits (up to 5 s) until the
+#                                # screen changes, then a little for the
+#                                # redraw to finish
 #   tmux_wait_exit 5             # waits for the command to end; sets
 #                                # TMUX_EXIT_STATUS, fails on a timeout
 #   tmux_style_at 3 10           # prints the colours of the cell at row 3,
@@ -159,6 +162,18 @@ tmux_keys() { _tmux send-keys -t e2e "$@"; }
 tmux_text() { _tmux send-keys -t e2e -l -- "$1"; }
 
 tmux_bytes() { _tmux send-keys -t e2e -H "$@"; }
+
+tmux_keys_and_wait() {
+    local before
+    before=$(tmux_screen)
+    tmux_keys "$@"
+    local deadline=$((SECONDS + 5))
+    while [[ $(tmux_screen) == "$before" ]]; do
+        ((SECONDS <= deadline)) || fail "no change on the screen after $*"
+        sleep 0.05
+    done
+    sleep 0.1
+}
 
 # Waits (polling every 50 ms) until the screen contains the fixed text.
 tmux_wait_for() {
