@@ -1,6 +1,9 @@
 // Putting the three data files in place: each is written in full under a
 // temporary name first, so a failure part-way leaves the old files (or none)
-// rather than a mixed set.
+// rather than a mixed set. A Ctrl-C or a hangup while the files are written
+// waits until they are all in place, so no temporary is left behind either.
+#include <signal.h>
+
 #include <utility>
 
 #include "builder.h"
@@ -25,6 +28,24 @@ void RemoveQuietly(const std::string& path) {
     }
 }
 
+// Holds back the signals that end the program for as long as it lives; one that
+// came meanwhile is delivered, with its usual effect, when it ends.
+class EndSignalsHeld {
+  public:
+    EndSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, sig);
+        sigprocmask(SIG_BLOCK, &held, &saved_);
+    }
+    ~EndSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    EndSignalsHeld(const EndSignalsHeld&) = delete;
+    EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+
+  private:
+    sigset_t saved_;
+};
+
 }  // namespace
 
 bool WriteDataFiles(const BuildOutput& files, const std::string& outDir, std::string& error) {
@@ -35,6 +56,7 @@ bool WriteDataFiles(const BuildOutput& files, const std::string& outDir, std::st
         {&files.list, dir + "/" + kListFileName, ""},
     };
     for (Target& t : targets) t.tempPath = t.finalPath + ".new";
+    const EndSignalsHeld held;
     try {
         for (const Target& t : targets) WriteWholeFile(t.tempPath, *t.bytes);
         for (const Target& t : targets) RenameFile(t.tempPath, t.finalPath);

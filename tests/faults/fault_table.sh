@@ -1,0 +1,363 @@
+#!/usr/bin/env bash
+# The fault table, one row per run, on the real binary in tmux: each fault must
+# end the program with its message and exit status (or not end it, where the
+# row says so) and leave the terminal as it was: the same stty modes, the
+# cursor visible, the main screen back.
+#
+# Usage: fault_table.sh ROW <fehrest> <fehrest-build> <index source .tsv>
+# Exit status 77 skips a row that cannot run here (it says why).
+set -euo pipefail
+row=$1
+fehrest=$(realpath "$2")
+builder=$(realpath "$3")
+source_tsv=$(realpath "$4")
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+source "$(dirname "$0")/../e2e/tmux_driver.sh"
+
+skip() { echo "skipped: $*"; exit 77; }
+
+# The working directory: the sample's three data files and an empty TEMP/, in
+# a place a second user can reach (mktemp -d makes it private).
+work=$(mktemp -d "${TMPDIR:-/tmp}/fehrest-fault.XXXXXX")
+chmod 755 "$work"
+mkdir "$work/TEMP"
+"$builder" "$source_tsv" "$work" >/dev/null
+cleanups=()
+cleanup() {
+    local c
+    for c in "${cleanups[@]}"; do eval "$c" || true; done
+    rm -rf "$work"
+}
+trap 'cleanup; _tmux_cleanup' EXIT
+
+# The word "باب" (chapter) stands in every address line of the sample: its
+# letters typed with their Latin keys, then the blank for the final form.
+readonly WORD_WITH_HITS="fhf "
+
+# The access rows need a user without root's override of file modes.
+user_prefix=()
+as_plain_user() {
+    if (($(id -u) != 0)); then return 0; fi
+    local user=fehrest-test
+    if ! id "$user" >/dev/null 2>&1; then
+        useradd --system --no-create-home --shell /usr/sbin/nologin "$user" 2>/dev/null ||
+            skip "cannot create the user $user for an access test"
+    fi
+    command -v setpriv >/dev/null || skip "setpriv is missing"
+    setpriv --reuid="$user" --regid="$user" --init-groups test -x "$fehrest" ||
+        skip "$user cannot run $fehrest (a directory above it is closed)"
+    chown -R "$user:" "$work"
+    user_prefix=(setpriv --reuid="$user" --regid="$user" --init-groups)
+}
+
+start() { tmux_start 80 25 xterm-256color "$work" "${user_prefix[@]}" "$@" "$fehrest"; }
+
+# Title screen, then the main window.
+to_main_window() {
+    tmux_wait_for "▒▒▒▒▒▒▒▒▒" 10
+    tmux_keys Enter
+    tmux_keys Enter
+    tmux_wait_for "[1]" 10
+}
+
+# A search for the word with hits, which opens result window 2.
+search_with_hits() {
+    tmux_text "$WORD_WITH_HITS"
+    tmux_keys F3
+}
+
+# ESC alone, past the terminal's escape delay, so the next key is not taken
+# for an Alt combination.
+escape() {
+    tmux_keys Escape
+    sleep 0.2
+}
+
+# ESC, the Print box, Output, File, ESC: the output device becomes the file.
+print_to_file() {
+    escape
+    tmux_text "]"
+    tmux_wait_for "PRINTER" 5
+    tmux_text "o"
+    tmux_wait_for "Printer " 5
+    tmux_text "f"
+    tmux_wait_for "FILE" 5
+    escape
+}
+
+expect_end() {
+    local status=$1 message=$2
+    tmux_wait_exit 10
+    [[ $TMUX_EXIT_STATUS == "$status" ]] ||
+        fail "ended with status $TMUX_EXIT_STATUS, expected $status"
+    grep -qF -- "$message" "$TMUX_STATE/stderr" || fail "no '$message' reported"
+    tmux_terminal_restored
+}
+
+expect_fatal() { expect_end "$1" "Runtime error $1 at"; }
+
+# The process started in the pane (the wrapper's child), by its own id.
+program_pid() {
+    local pid
+    pid=$(pgrep -P "$(tmux_flag pane_pid)" | head -n 1)
+    [[ -n $pid ]] || fail "the program is not running"
+    echo "$pid"
+}
+
+# The process with this id is gone within two seconds.
+expect_gone() {
+    local pid=$1 i
+    for i in $(seq 40); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.05
+    done
+    ps -o pid,stat,pcpu,cmd -p "$pid" >&2 || true
+    fail "process $pid still there two seconds later"
+}
+
+# Changes every pointer of the word tree's root block to a block (or, in a tree
+# of one level, a word record) far outside its file; the root itself stays
+# readable, so the program starts and fails at the first lookup.
+point_root_outside() {
+    local tree=$work/melq02.qdn levels root count i
+    levels=$(od -An -t u1 -j 3 -N 1 "$tree" | tr -d ' ')
+    root=$(od -An -t d4 -j $((8 * levels - 4)) -N 4 "$tree" | tr -d ' ')
+    count=$(od -An -t d2 -j $((512 * root)) -N 2 "$tree" | tr -d ' ')
+    for ((i = 0; i < count; i++)); do
+        printf '\xff\xff\xff\x0f' |
+            dd of="$tree" bs=1 seek=$((512 * root + 2 + 21 * i + 17)) conv=notrunc status=none
+    done
+}
+
+# TEMP on a tmpfs of one page, mounted by the test (root only).
+small_temp() {
+    (($(id -u) == 0)) && mount -t tmpfs -o size=4k,mode=755 tmpfs "$work/TEMP" 2>/dev/null ||
+        return 1
+    cleanups+=("umount '$work/TEMP'")
+}
+
+# Fills the small TEMP up to its last byte.
+fill_temp() { cat /dev/zero >"$work/TEMP/filler" 2>/dev/null || true; }
+
+# Each cell of the screen with its colours, to compare two screens.
+screen_cells() { tmux_screen -e | perl "$(dirname "$0")/screen_cells.pl"; }
+
+# A spooler of our own in front of PATH.
+fake_spooler() {
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\n%s\n' "$1" >"$work/bin/lp"
+    chmod 755 "$work/bin/lp"
+}
+
+# Checksums of the three data files in a directory, one line.
+data_sums() { (cd "$1" && cat MELQ01.qdn melq02.qdn MELQ03.qdn 2>/dev/null | md5sum); }
+
+# Nothing in the directory but the three data files (and what the row put there).
+expect_no_leftovers() {
+    local extra
+    extra=$(find "$1" -mindepth 1 -maxdepth 1 ! -name MELQ01.qdn ! -name melq02.qdn \
+        ! -name MELQ03.qdn ! -name TEMP ! -name '*.tsv' ! -name filler)
+    [[ -z $extra ]] || fail "left behind in OUTDIR: $extra"
+}
+
+# fehrest-build of a large source into a directory that holds the sample's
+# files, interrupted by a signal while it writes: afterwards the directory
+# holds the old files or the complete new ones, never a mix, and (for the
+# signals a program can catch) nothing else.
+interrupt_build() {
+    local sig=$1 old=$2 new=$3 pid i
+    "$builder" "$work/big.tsv" "$work" >/dev/null 2>&1 &
+    pid=$!
+    for i in $(seq 2000); do
+        compgen -G "$work/*.new" >/dev/null && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.002
+    done
+    kill -"$sig" "$pid" 2>/dev/null || true
+    wait "$pid" || true
+    local now
+    now=$(data_sums "$work")
+    [[ $now == "$old" || $now == "$new" ]] || fail "SIG$sig left a mixed set of data files"
+    [[ $sig == KILL ]] || expect_no_leftovers "$work"
+    rm -f "$work"/*.new
+    "$builder" "$source_tsv" "$work" >/dev/null
+}
+
+case $row in
+    build_failing)
+        old=$(data_sums "$work")
+        { cat "$source_tsv"; printf 'x\t1\t0\t0\tbad level\n'; } >"$work/bad.tsv"
+        status=0
+        "$builder" "$work/bad.tsv" "$work" 2>"$work/TEMP/err" || status=$?
+        ((status == 1)) || fail "a bad source ended the build with status $status"
+        grep -q "bad.tsv:[0-9]*:" "$work/TEMP/err" || fail "no line named: $(cat "$work/TEMP/err")"
+        [[ $(data_sums "$work") == "$old" ]] || fail "a failed build changed the data files"
+        expect_no_leftovers "$work"
+        # A full disk while writing: the old files stay, no temporary is left.
+        if (($(id -u) == 0)); then
+            out=$work/TEMP/out
+            mkdir "$out"
+            size=$(( ($(cat "$work"/MELQ01.qdn "$work"/melq02.qdn "$work"/MELQ03.qdn | wc -c) / 4096 + 4) * 4096 ))
+            mount -t tmpfs -o size=$size tmpfs "$out" || skip "cannot mount a tmpfs"
+            cleanups+=("umount '$out'")
+            cp "$work"/MELQ01.qdn "$work"/melq02.qdn "$work"/MELQ03.qdn "$out"
+            status=0
+            "$builder" "$source_tsv" "$out" 2>/dev/null || status=$?
+            ((status == 1)) || fail "a full disk ended the build with status $status"
+            [[ $(data_sums "$out") == "$old" ]] || fail "a full disk changed the data files"
+            expect_no_leftovers "$out"
+        fi
+        ;;
+    build_interrupted)
+        "$builder" --synthetic 99999 "$work/big.tsv"
+        mkdir "$work/TEMP/new"
+        "$builder" "$work/big.tsv" "$work/TEMP/new" >/dev/null 2>&1
+        old=$(data_sums "$work")
+        new=$(data_sums "$work/TEMP/new")
+        for sig in INT TERM HUP KILL; do interrupt_build "$sig" "$old" "$new"; done
+        ;;
+    missing_index)
+        rm "$work/MELQ01.qdn"
+        start
+        expect_fatal 2
+        ! grep -q "▒" "$TMUX_STATE/output" || fail "the title screen was shown"
+        ;;
+    index_unreadable)
+        as_plain_user
+        chmod 000 "$work/MELQ01.qdn"
+        start
+        expect_fatal 5
+        ;;
+    tree_missing | list_missing)
+        [[ $row == tree_missing ]] && rm "$work/melq02.qdn" || rm "$work/MELQ03.qdn"
+        start
+        expect_fatal 2
+        ! grep -q "▒" "$TMUX_STATE/output" || fail "the title screen was shown"
+        ;;
+    tree_unreadable)
+        as_plain_user
+        chmod 000 "$work/melq02.qdn"
+        start
+        expect_fatal 5
+        ;;
+    tree_outside_file)
+        point_root_outside
+        start
+        to_main_window
+        tmux_text "$WORD_WITH_HITS"
+        tmux_keys Enter
+        expect_fatal 100
+        ;;
+    no_temp_dir)
+        rmdir "$work/TEMP"
+        start
+        to_main_window
+        search_with_hits
+        expect_fatal 3
+        ;;
+    temp_not_writable)
+        as_plain_user
+        chmod 555 "$work/TEMP"
+        start
+        to_main_window
+        search_with_hits
+        expect_fatal 5
+        ;;
+    disk_full_result)
+        # Without root, the result file's name bound to /dev/full does as well.
+        if small_temp; then fill_temp; else ln -s /dev/full "$work/TEMP/Srch1.QD\$"; fi
+        start
+        to_main_window
+        search_with_hits
+        expect_fatal 101
+        ;;
+    disk_full_print)
+        # The print file takes a name no file has yet, so only a full disk
+        # made by the test will do.
+        small_temp || skip "a full disk for the print file needs root to mount a small tmpfs"
+        start
+        to_main_window
+        search_with_hits
+        tmux_wait_for "[۲]" 10
+        fill_temp
+        print_to_file
+        tmux_keys F7
+        expect_fatal 101
+        ;;
+    spooler_missing | spooler_failing)
+        if [[ $row == spooler_missing ]]; then
+            mkdir "$work/bin"
+        else
+            fake_spooler 'cat >/dev/null; exit 1'
+        fi
+        start env PATH="$work/bin"
+        to_main_window
+        search_with_hits
+        tmux_wait_for "[۲]" 10
+        tmux_keys F7
+        expect_fatal 160
+        ;;
+    sigterm)
+        start
+        to_main_window
+        pid=$(program_pid)
+        kill -TERM "$pid"
+        expect_gone "$pid"
+        tmux_wait_exit 5
+        tmux_terminal_restored
+        ;;
+    sighup)
+        # The hangup alone, with the terminal still there: put back, then gone.
+        start
+        to_main_window
+        pid=$(program_pid)
+        kill -HUP "$pid"
+        expect_gone "$pid"
+        tmux_wait_exit 5
+        tmux_terminal_restored
+        tmux_stop
+        # The terminal closed under it: no process may stay behind, spinning
+        # on a terminal that is gone.
+        start
+        to_main_window
+        pid=$(program_pid)
+        tmux_stop
+        expect_gone "$pid"
+        ;;
+    ctrl_c)
+        start
+        to_main_window
+        tmux_keys C-c
+        tmux_wait_exit 5
+        [[ $TMUX_EXIT_STATUS == 255 ]] || fail "Ctrl-C ended with status $TMUX_EXIT_STATUS"
+        grep -qF "^C" "$TMUX_STATE/stderr" "$TMUX_STATE/output" || fail "no ^C shown"
+        tmux_terminal_restored
+        ;;
+    resize_in_menu)
+        start
+        to_main_window
+        escape
+        tmux_text "]"
+        tmux_wait_for "F7" 5
+        before=$(screen_cells)
+        _tmux resize-window -t e2e -x 60 -y 20
+        tmux_wait_for "at least 80 x 25" 5
+        _tmux resize-window -t e2e -x 80 -y 25
+        for i in $(seq 40); do
+            [[ $(screen_cells) == "$before" ]] && break
+            sleep 0.05
+        done
+        [[ $(screen_cells) == "$before" ]] || fail "the screen differs after growing back"
+        # The menu still works: ESC leaves it, Alt-X ends the program.
+        escape
+        tmux_keys M-x
+        tmux_wait_exit 5
+        [[ $TMUX_EXIT_STATUS == 0 ]] || fail "Alt-X ended with status $TMUX_EXIT_STATUS"
+        tmux_terminal_restored
+        ;;
+    *)
+        echo "unknown row $row" >&2
+        exit 2
+        ;;
+esac
+echo "fault $row: passed"
