@@ -140,7 +140,9 @@ void ReadOneKey(Program& p) {
     loop.messageCode = 0;
     GotoXY(p.console, p.layout.searchRight - p.searchLine.cursor, p.layout.searchRow);
     loop.arrowLit = 0;
+    loop.waitingForKey = true;
     GetKey(p.console, p.keyboard);
+    loop.waitingForKey = false;
     ShowMessage(p, loop.statusString, loop.messageCode);
     DispatchKey(p);
 }

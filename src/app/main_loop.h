@@ -17,6 +17,9 @@ struct LoopState {
     Str statusString;
     Str menuCommand;
     Str menuArgument;
+    // Set while the inner loop waits for its key, the point at which the run's
+    // invariants hold (the long random-key test checks them there).
+    bool waitingForKey = false;
 };
 
 void MainLoop(Program& p);
