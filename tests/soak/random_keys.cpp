@@ -12,6 +12,7 @@
 
 #include "console/keyboard.h"
 #include "persian/keyboard_map.h"
+#include "fuzz_support.h"
 #include "platform/file_io.h"
 
 namespace fehrest::soak {
@@ -70,15 +71,6 @@ std::deque<std::string> ResultFilesIn(const std::string& dir) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-int OpenDescriptorCount() {
-    int count = 0;
-    if (DIR* d = ::opendir("/proc/self/fd")) {
-        while (::readdir(d) != nullptr) ++count;
-        ::closedir(d);
-    }
-    return count;
 }
 
 int DescriptorsInto(const std::string& dir) {
@@ -210,8 +202,8 @@ void RandomKeys::CheckInvariants(const Program& p) {
                counts);
     // The index file and the two word index files, and the current result file.
     const int expectedDescriptors = baseDescriptors_ + 3 + (b.currentSlot > 0 ? 1 : 0);
-    if (OpenDescriptorCount() != expectedDescriptors)
-        Broken(std::to_string(OpenDescriptorCount()) + " descriptors open, expected " +
+    if (fuzz::OpenDescriptorCount() != expectedDescriptors)
+        Broken(std::to_string(fuzz::OpenDescriptorCount()) + " descriptors open, expected " +
                    std::to_string(expectedDescriptors),
                counts);
 }

@@ -55,7 +55,6 @@ class RandomKeys final : public Backend {
 
 // The result files in the directory (names beginning "Srch").
 std::deque<std::string> ResultFilesIn(const std::string& dir);
-int OpenDescriptorCount();
 // Open descriptors whose file lies in dir.
 int DescriptorsInto(const std::string& dir);
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "builder.h"
+#include "fuzz_support.h"
 #include "platform/fatal.h"
 #include "random_keys.h"
 #include "support/scenario.h"
@@ -57,7 +58,7 @@ TEST(RandomKeySoak, SampleIndexKeepsItsInvariants) {
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);
     ResetFileLayer();
 
-    RandomKeys keys(seed, keyCount, dir.File("TEMP"), OpenDescriptorCount());
+    RandomKeys keys(seed, keyCount, dir.File("TEMP"), fuzz::OpenDescriptorCount());
     for (bool more = true; more;) {
         auto p = std::make_unique<Program>();
         p->console.backend = &keys;
