@@ -172,7 +172,10 @@ void ReadEntry(Program& p, int slot) {
     FillField(e.subText, from, got, kSubWidth);
     FillField(e.partText, from, got, kPartWidth);
 
-    std::replace(e.title.bytes.begin(), e.title.bytes.begin() + e.title.length, 0x41, 0x8D);
+    // A branch-free loop the compiler vectorises: the global search reads
+    // tens of thousands of entries.
+    for (int i = 0; i < e.title.length; ++i)
+        e.title.bytes[i] = e.title.bytes[i] == 0x41 ? 0x8D : e.title.bytes[i];
     e.mainNo = NumberFieldValue(e.mainText.data(), e.mainText.length);
     e.subNo = NumberFieldValue(e.subText.data(), e.subText.length);
     e.partNo = NumberFieldValue(e.partText.data(), e.partText.length);
