@@ -9,6 +9,7 @@
 
 #include "app/main_screen.h"
 #include "app/program.h"
+#include "browser/index_store.h"
 #include "platform/fatal.h"
 #include "platform/headless_backend.h"
 #include "search/small_index.h"
@@ -208,6 +209,23 @@ TEST_F(GlobalSearchTest, EscapeAnsweredOtherwiseOrOtherKeysLetTheSearchGoOn) {
         EXPECT_EQ(program->console.stackDepth, 0);
         F10();
     }
+}
+
+TEST_F(GlobalSearchTest, OddEntryNumbersMakeAWindowWithoutFault) {
+    // Entry 0 lies before the index, 40 past its end, and -5 ends the search
+    // as no match would.
+    const std::vector<WordRec> odd = {{"q", '.', 0}, {"q", '*', 40}, {"q", '/', 2}, {"q", '.', -5}};
+    CloseProgramFiles(*program);
+    WriteTree(OneLeafTree(odd));
+    WriteList(WordList(odd));
+    OpenIndexFile(*program);
+    OpenWordIndex(*program);
+    F3("q");
+    ASSERT_EQ(b().currentSlot, 1);
+    const std::string file = ResultFile(1);
+    ASSERT_EQ((file.size() - 512) % 6, 0u);
+    EXPECT_GE(b().slots[1].entryCount, 3);
+    EXPECT_EQ(file.substr(512, 6), Int32Bytes(-1) + ".\x01");
 }
 
 TEST_F(GlobalSearchTest, AMissingTempDirectoryIsPathNotFound) {
