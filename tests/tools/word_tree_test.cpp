@@ -88,6 +88,19 @@ TEST_P(WordTree, TheLookupRuleFindsEveryWordAndPrefixWithAllItsRecords) {
 
 INSTANTIATE_TEST_SUITE_P(Fanouts, WordTree, ::testing::Values(2, 3, 24));
 
+// Numbers, Latin words and brackets side by side can lay out alike from two
+// reading orders, or scatter a word's bytes over the line; the check must
+// not take such built titles for faults.
+TEST(WordTreeCheck, TitlesWithoutOneCertainReadingOrderPassTheCheck) {
+    const BuildOutput out =
+        BuildOrFail(Source("=\t1\t0\t0\tمی‌رود : باب abc#5\n"
+                           "=\t1\t0\t0\t[x]۱۲-۱۳ ۳/۴) abc ( :باب la )\n"
+                           "=\t1\t0\t0\tگل . باب {b} \"q\"ـ ۱۲ a1\n"
+                           "=\t1\t0\t0\tx ب y (۱۲) b}۳/۴ ۱۲)آب\n"));
+    const std::vector<std::string> violations = CheckDataFiles(out.index, out.tree, out.list);
+    EXPECT_TRUE(violations.empty()) << violations.front();
+}
+
 // The synthetic indexes at the browser's size and at the builder's limit.
 class WordTreeScale : public ::testing::TestWithParam<int> {};
 

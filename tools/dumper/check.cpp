@@ -2,6 +2,7 @@
 // ascending, each upper key the greatest of its child, pointers in range, no
 // block reached twice), its leaves against the word list, and every word
 // record against the index entry it names.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 #include "data_files.h"
 #include "dump.h"
 #include "file_format.h"
+#include "shaping.h"
 #include "word_index.h"
 
 namespace fehrest::tools {
@@ -48,6 +50,27 @@ void CheckSizes(Checker& c, std::string_view index, std::string_view tree, std::
                  list.size());
 }
 
+// Where no reading of a title gives the word back (brackets, numbers and
+// Latin words can lay out so that the reading order is not certain, and a
+// word's bytes need not even stand together on the line), the word must still
+// be made of bytes of the title, brackets either way round. A word of another
+// entry rarely passes that.
+std::string CanonicalBytes(std::string_view bytes) {
+    std::string out(bytes);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        const char32_t mirrored = b < 0x80 ? MirrorOf(b) : b;
+        if (mirrored < b) c = static_cast<char>(mirrored);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool StandsInTitle(const std::string& word, const std::string& visual) {
+    const std::string wordBytes = CanonicalBytes(word), titleBytes = CanonicalBytes(visual);
+    return std::includes(titleBytes.begin(), titleBytes.end(), wordBytes.begin(), wordBytes.end());
+}
+
 void CheckWordList(Checker& c, const std::vector<IndexRecordView>& records,
                    const std::vector<WordRecordView>& words) {
     std::map<int, std::set<std::string>> wordsOfEntry;
@@ -70,9 +93,9 @@ void CheckWordList(Checker& c, const std::vector<IndexRecordView>& records,
                      ShownMark(w.mark), w.entry, ShownMark(entry.mark));
         auto [at, fresh] = wordsOfEntry.try_emplace(w.entry);
         if (fresh)
-            for (std::string& word : WordsOfLine(LogicalOfVisual(TitleText(entry))))
-                at->second.insert(std::move(word));
-        if (at->second.count(w.word) == 0)
+            for (const std::string& reading : LogicalReadingsOfVisual(TitleText(entry)))
+                for (std::string& word : WordsOfLine(reading)) at->second.insert(std::move(word));
+        if (at->second.count(w.word) == 0 && !StandsInTitle(w.word, TitleText(entry)))
             c.Report("%s: record %d: the word %s is not in entry %d", kListFileName, n,
                      Shown(w.word).c_str(), w.entry);
     }

@@ -19,6 +19,8 @@ namespace fehrest::tools {
 namespace {
 
 constexpr std::uint8_t kLamAlef = 0xF2;
+// Guesses of the reading order tried before the first one is taken as it is.
+constexpr int kRefineSteps = 6;
 
 // The character FriBidi should see for a byte: its letter, or what it draws.
 char32_t BidiCharOf(std::uint8_t b) {
@@ -53,22 +55,61 @@ std::string VisualOfLogical(const std::string& logical) {
     return visual;
 }
 
-// The reversed text with its left-to-right runs turned back.
-std::string GuessLogical(std::string_view visual, bool keepLtrRuns) {
-    std::string guess(visual.rbegin(), visual.rend());
-    const std::vector<int> levels = EmbeddingLevels(BidiText(guess));
-    if (keepLtrRuns) {
-        std::size_t i = 0;
-        while (i < guess.size()) {
-            if (levels[i] < 2) {
-                ++i;
-                continue;
-            }
-            std::size_t end = i;
-            while (end < guess.size() && levels[end] >= 2) ++end;
-            std::reverse(guess.begin() + i, guess.begin() + end);
-            i = end;
+// How a guess finds the runs that stand left to right inside the visual text:
+// from the levels the reversed text would have, or from the visual bytes as
+// runs of Latin letters and digits with what lies between them (anything,
+// anything but blanks, or nothing), or none at all.
+enum class RunRule { kLevels, kAcrossAll, kAcrossWords, kTight, kNone };
+
+bool IsLeftToRightByte(std::uint8_t b) {
+    return (b < 0x80 && std::isalnum(b)) || (b >= 0x80 && b <= 0x89);
+}
+bool IsRightToLeftByte(std::uint8_t b) {
+    return IsLetterByte(b) || b == kLamAlef || b == 0x8B || b == 0x8C;
+}
+
+// Marks the bytes of the visual text that belong to a left-to-right run.
+std::vector<bool> VisualRuns(std::string_view visual, RunRule rule) {
+    std::vector<bool> inRun(visual.size(), false);
+    std::size_t i = 0;
+    while (i < visual.size()) {
+        if (!IsLeftToRightByte(static_cast<std::uint8_t>(visual[i]))) {
+            ++i;
+            continue;
         }
+        std::size_t end = i + 1, last = i;
+        while (end < visual.size() && rule != RunRule::kTight) {
+            const auto b = static_cast<std::uint8_t>(visual[end]);
+            if (IsRightToLeftByte(b) || (rule == RunRule::kAcrossWords && b == ' ')) break;
+            if (IsLeftToRightByte(b)) last = end;
+            ++end;
+        }
+        while (end < visual.size() && rule == RunRule::kTight &&
+               IsLeftToRightByte(static_cast<std::uint8_t>(visual[end])))
+            last = end++;
+        for (std::size_t k = i; k <= last; ++k) inRun[k] = true;
+        i = last + 1;
+    }
+    return inRun;
+}
+
+// The reversed text with its left-to-right runs turned back.
+std::string GuessLogical(std::string_view visual, RunRule rule) {
+    std::string guess(visual.rbegin(), visual.rend());
+    std::vector<bool> inRun(guess.size(), false);
+    if (rule == RunRule::kLevels) {
+        const std::vector<int> levels = EmbeddingLevels(BidiText(guess));
+        for (std::size_t i = 0; i < guess.size(); ++i) inRun[i] = levels[i] >= 2;
+    } else if (rule != RunRule::kNone) {
+        const std::vector<bool> visualRuns = VisualRuns(visual, rule);
+        inRun.assign(visualRuns.rbegin(), visualRuns.rend());
+    }
+    std::size_t i = 0;
+    while (i < guess.size()) {
+        std::size_t end = i;
+        while (end < guess.size() && inRun[end]) ++end;
+        std::reverse(guess.begin() + i, guess.begin() + end);
+        i = end > i ? end : i + 1;
     }
     return MirrorBytes(guess, EmbeddingLevels(BidiText(guess)));
 }
@@ -107,14 +148,40 @@ static bool NeedsBidi(std::string_view visual) {
     return false;
 }
 
-std::string LogicalOfVisual(std::string_view visual) {
-    if (!NeedsBidi(visual)) return std::string(visual.rbegin(), visual.rend());
+// One step towards the reading order: the visual bytes put back through the
+// layout the guess would have, brackets of its right-to-left runs unmirrored.
+// A guess whose levels are right gives the reading order itself.
+static std::string Refine(std::string_view visual, const std::string& guess) {
+    const std::u32string text = BidiText(guess);
+    std::vector<int> levels = EmbeddingLevels(text);
+    const std::vector<int> order = VisualIndices(text, levels, {0, static_cast<int>(text.size())});
+    std::string logical(guess.size(), ' ');
+    for (std::size_t j = 0; j < order.size(); ++j) logical[order[j]] = visual[j];
+    return MirrorBytes(logical, levels);
+}
+
+std::vector<std::string> LogicalReadingsOfVisual(std::string_view visual) {
+    if (!NeedsBidi(visual)) return {std::string(visual.rbegin(), visual.rend())};
     // Lam-alef is one glyph: its two letters stand in reading order anyway.
-    const std::string first = GuessLogical(visual, true);
-    if (VisualOfLogical(first) == visual) return first;
-    const std::string second = GuessLogical(visual, false);
-    if (VisualOfLogical(second) == visual) return second;
-    return first;
+    std::vector<std::string> readings;
+    for (RunRule rule : {RunRule::kLevels, RunRule::kAcrossAll, RunRule::kAcrossWords,
+                         RunRule::kTight, RunRule::kNone}) {
+        std::string guess = GuessLogical(visual, rule);
+        for (int step = 0; step < kRefineSteps; ++step) {
+            if (VisualOfLogical(guess) == visual) {
+                if (std::find(readings.begin(), readings.end(), guess) == readings.end())
+                    readings.push_back(guess);
+                break;
+            }
+            guess = Refine(visual, guess);
+        }
+    }
+    if (readings.empty()) readings.push_back(GuessLogical(visual, RunRule::kLevels));
+    return readings;
+}
+
+std::string LogicalOfVisual(std::string_view visual) {
+    return LogicalReadingsOfVisual(visual).front();
 }
 
 std::string Utf8OfVisual(std::string_view bytes) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fehrest::tools {
 
@@ -16,5 +17,10 @@ std::string Utf8OfVisual(std::string_view bytes);
 
 // The same, as logical-order code page bytes (for comparing words).
 std::string LogicalOfVisual(std::string_view bytes);
+
+// Where numbers and Latin words meet, two reading orders can look the same
+// ("abc#5" and "5#abc" in a right-to-left line): every order that lays out
+// to these bytes, the one LogicalOfVisual gives first. Never empty.
+std::vector<std::string> LogicalReadingsOfVisual(std::string_view bytes);
 
 }  // namespace fehrest::tools
