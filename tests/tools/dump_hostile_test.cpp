@@ -93,6 +93,12 @@ const Defect kDefects[] = {
      "has level '.'"},
     {"truncated list", [](BuildOutput& f) { f.list.resize(f.list.size() - 5); }, nullptr,
      "24-byte records"},
+    {"record without its line end", [](BuildOutput& f) { f.index[kRecordLength - 1] = ' '; },
+     nullptr, "does not end in CR LF"},
+    {"unknown level mark", [](BuildOutput& f) { f.index[kMarkOffset] = '#'; }, nullptr,
+     "unknown level mark '#'"},
+    {"number field of letters", [](BuildOutput& f) { f.index[kSubOffset + 2] = 'x'; }, nullptr,
+     "not a number"},
     {"truncated index", [](BuildOutput& f) { f.index.resize(f.index.size() - 1); }, nullptr,
      "112-byte records"},
 };

@@ -71,6 +71,26 @@ bool StandsInTitle(const std::string& word, const std::string& visual) {
     return std::includes(titleBytes.begin(), titleBytes.end(), wordBytes.begin(), wordBytes.end());
 }
 
+// A number field as the builder writes it: blanks, then at least one digit.
+bool IsNumberField(std::string_view field) {
+    const std::size_t digits = field.find_first_not_of(' ');
+    return digits != std::string_view::npos &&
+           field.find_first_not_of("0123456789", digits) == std::string_view::npos;
+}
+
+void CheckIndexRecords(Checker& c, const std::vector<IndexRecordView>& records) {
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const IndexRecordView& e = records[r];
+        const int n = static_cast<int>(r + 1);
+        if (!e.lineEndOk) c.Report("%s: entry %d does not end in CR LF", kIndexFileName, n);
+        if (std::string_view("*/.= ").find(e.mark) == std::string_view::npos)
+            c.Report("%s: entry %d has the unknown level mark '%c'", kIndexFileName, n,
+                     ShownMark(e.mark));
+        if (!IsNumberField(e.mainText) || !IsNumberField(e.subText) || !IsNumberField(e.partText))
+            c.Report("%s: entry %d has a number field that is not a number", kIndexFileName, n);
+    }
+}
+
 void CheckWordList(Checker& c, const std::vector<IndexRecordView>& records,
                    const std::vector<WordRecordView>& words) {
     std::map<int, std::set<std::string>> wordsOfEntry;
@@ -185,6 +205,7 @@ std::vector<std::string> CheckDataFiles(std::string_view index, std::string_view
     CheckSizes(c, index, tree, list);
     const std::vector<IndexRecordView> records = ReadIndexRecords(index);
     const std::vector<WordRecordView> words = ReadWordRecords(list);
+    CheckIndexRecords(c, records);
     CheckWordList(c, records, words);
     CheckTree(c, tree, words);
     if (c.dropped > 0) c.violations.push_back("... and " + std::to_string(c.dropped) + " more");
