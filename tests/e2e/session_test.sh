@@ -157,8 +157,15 @@ escape
 tmux_keys F7
 for _ in $(seq 100); do [[ -s $work/TEMP/OUTPUT.1 ]] && break; sleep 0.05; done
 [[ -s $work/TEMP/OUTPUT.1 ]] || fail "F7 wrote no TEMP/OUTPUT.1"
-sleep 0.5
-"$dumper" "$work/TEMP/OUTPUT.1" | grep -qF "حکایت" || fail "the print file does not hold the word"
+# The job is done when the file stops growing (slow builds take a while).
+size=-1
+while [[ $(stat -c %s "$work/TEMP/OUTPUT.1") != "$size" ]]; do
+    size=$(stat -c %s "$work/TEMP/OUTPUT.1")
+    sleep 0.5
+done
+"$dumper" "$work/TEMP/OUTPUT.1" >"$TMUX_STATE/print.txt" 2>&1 || true
+grep -qF "حکایت" "$TMUX_STATE/print.txt" ||
+    fail "the print file does not hold the word: $(head -c 600 "$TMUX_STATE/print.txt")"
 
 # Alt-X ends the run; the open window's result file stays.
 tmux_keys M-x
