@@ -51,12 +51,19 @@ Str PhraseField(const Str& phrase) {
     return RightJustify(shown, 20);
 }
 
+// A main-window total: four digits right-justified, more when the count has more.
+Str TotalField(std::int32_t total) {
+    Str digits = PersianNumber(total);
+    return PersianNumber(total, static_cast<std::uint8_t>(std::max(4, digits.size())));
+}
+
 Str HeaderLine(const Program& p, int s) {
     const BrowserState& b = p.browser;
     if (s == 0) {
-        return kOpening + PersianNumber(b.partTotal, 4) + kPartLabel +
-               PersianNumber(b.subTotal, 4) + kSubLabel + PersianNumber(b.mainTotal, 4) +
-               kMainLabel;
+        // The totals are counted from the file, so a big index may have more than
+        // four digits of them: widen the field rather than show a wrong number.
+        return kOpening + TotalField(b.partTotal) + kPartLabel + TotalField(b.subTotal) +
+               kSubLabel + TotalField(b.mainTotal) + kMainLabel;
     }
     const ResultHeader& h = b.slots[s].header;
     return kOpening + PersianNumber(h.partHits, 4) + kPartLabel + PersianNumber(h.subHits, 4) +

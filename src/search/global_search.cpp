@@ -179,7 +179,8 @@ bool GlobalSearch(Program& p) {
     run.key = ReverseText(p.searchLine.text);
     if (run.key.size() > 0 && run.key[0] == '/')
         run.key = Str(run.key.data() + 1, run.key.size() - 1);
-    std::int32_t r = FindFirstWord(p, run.key);
+    // "/" alone leaves no word: an empty key would match the whole word list.
+    std::int32_t r = run.key.empty() ? -1 : FindFirstWord(p, run.key);
     while (r >= 0 && run.goOn) r = HandleHitGroup(p, run, r);
 
     if (run.slot == 0) {

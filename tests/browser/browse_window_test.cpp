@@ -104,6 +104,21 @@ TEST_F(WindowTest, FoundEntryIsBrightOnFoundBackInTheMainWindowOnly) {
     EXPECT_EQ(AttrOf(3, 4), Attr(7, 0));
 }
 
+TEST_F(WindowTest, MainHeaderShowsTotalsOfMoreThanFourDigitsWhole) {
+    Open({{"zero", '*', 1, 0, 0}});
+    p->browser.partTotal = 25812;
+    p->browser.subTotal = 7;
+    p->browser.mainTotal = 1637;
+    Draw();
+    // A five-digit total keeps all its digits; smaller ones keep four places.
+    std::string expected = std::string("\x5B\x20") + "\x82\x85\x88\x81\x82" +
+                           "\x3A\x8F\xA5\x9B\x20" + "   \x87" + "\x3A\xFC\xE4\xA4\xEA\x20" +
+                           "\x81\x86\x83\x87" +
+                           "\x3A\xFC\xF3\xAC\x90\x20\xA2\x90\xA2\xE3\x97\x20\x5D";
+    EXPECT_EQ(test::RowBytes(p->console, 2, 4, 3 + static_cast<int>(expected.size())), expected);
+    EXPECT_EQ(test::RowBytes(p->console, 2, 76, 78), "[1]");
+}
+
 TEST_F(WindowTest, ResultWindowShowsHeaderAndMarkerCells) {
     Open({{"zero", '*', 1, 0, 0}, {"one", '/', 1, 1, 0}, {"two", '.', 1, 1, 1}});
     OpenResult("abc", {{0, '*', 2}, {1, '/', 1}, {2, '.', 2}});

@@ -91,6 +91,12 @@ TEST_F(GlobalSearchTest, FruitlessOrRefusedSearchesMakeNoWindow) {
     F3("zz");
     EXPECT_EQ(program->loop.messageCode, kNotFound);
     EXPECT_EQ(program->console.bells, 1);
+    // "/" alone leaves an empty key, which must not match the whole word list.
+    program->loop.messageCode = 0;
+    program->searchLine = SearchLine{};
+    F3("/");
+    EXPECT_EQ(program->loop.messageCode, kNotFound);
+    EXPECT_EQ(program->console.bells, 2);
     EXPECT_EQ(Pair(), "SEARCH ALL");
     EXPECT_EQ(b().windowCount, 0);
     EXPECT_EQ(b().searchCounter, 0);
