@@ -63,6 +63,36 @@ std::size_t ControlSequenceLength(const std::string& s) {
 
 constexpr EscapeMatch kEscKey{false, 1, true, KeyEvent{27, false}};
 
+std::size_t Utf8Length(std::uint8_t b);
+char32_t DecodeUtf8(const std::string& s, std::size_t n);
+
+// Alt with a letter of a Persian keyboard layout arrives as ESC and the letter's
+// UTF-8 bytes: the letter on the X key is Alt-X, as ESC x is; any other such
+// letter is an Alt key the program has no use for.
+EscapeMatch MatchAltLetter(const std::string& s, bool waited) {
+    EscapeMatch m;
+    std::size_t n = Utf8Length(static_cast<std::uint8_t>(s[1]));
+    if (n == 0) {
+        m.length = 2;
+        return m;
+    }
+    if (s.size() < 1 + n) {
+        if (waited) {
+            m.length = s.size();
+            return m;
+        }
+        m.incomplete = true;
+        return m;
+    }
+    m.length = 1 + n;
+    char key = LatinKeyForUnicode(DecodeUtf8(s.substr(1), n));
+    if (key == 'x' || key == 'X') {
+        m.isKey = true;
+        m.key = KeyEvent{kScanAltX, true};
+    }
+    return m;
+}
+
 // waited: the escape wait is over, so no more bytes belong to this sequence.
 EscapeMatch MatchEscape(const KeyTable& table, const std::string& s, bool waited) {
     EscapeMatch m;
@@ -93,7 +123,8 @@ EscapeMatch MatchEscape(const KeyTable& table, const std::string& s, bool waited
         return m;
     }
     if (s[1] == kEsc) return kEscKey;  // the first ESC stands alone
-    m.length = 2;                      // an Alt key the program has no use for
+    if (static_cast<std::uint8_t>(s[1]) >= 0x80) return MatchAltLetter(s, waited);
+    m.length = 2;  // an Alt key the program has no use for
     return m;
 }
 

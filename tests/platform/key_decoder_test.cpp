@@ -121,6 +121,12 @@ TEST(KeyDecoder, PersianLayoutLettersArriveAsTheirLatinKeys) {
                    {"\xd9\x81\xd9\x87", {Plain('t'), Plain('i')}},  // feh, heh
                    {"\xdb\xb1\xd9\xa2", {Plain('1'), Plain('2')}},  // Persian one, Arabic-Indic two
                    {"\xda\xaf", {Plain('\'')}},                     // gaf
+                   // Alt with the tah of the X key is Alt-X; Alt with other letters
+                   // is consumed whole and gives nothing.
+                   {"\x1b\xd8\xb7", {Ext(kScanAltX)}},
+                   {"\x1b\xd8\xb4"
+                    "a",
+                    {Plain('a')}},
                });
 }
 
