@@ -160,7 +160,8 @@ static std::string Refine(std::string_view visual, const std::string& guess) {
     return MirrorBytes(logical, levels);
 }
 
-std::vector<std::string> LogicalReadingsOfVisual(std::string_view visual) {
+// Every reading order that lays out to the visual bytes, or only the first.
+static std::vector<std::string> Readings(std::string_view visual, bool all) {
     if (!NeedsBidi(visual)) return {std::string(visual.rbegin(), visual.rend())};
     // Lam-alef is one glyph: its two letters stand in reading order anyway.
     std::vector<std::string> readings;
@@ -175,13 +176,18 @@ std::vector<std::string> LogicalReadingsOfVisual(std::string_view visual) {
             }
             guess = Refine(visual, guess);
         }
+        if (!all && !readings.empty()) return readings;
     }
     if (readings.empty()) readings.push_back(GuessLogical(visual, RunRule::kLevels));
     return readings;
 }
 
+std::vector<std::string> LogicalReadingsOfVisual(std::string_view visual) {
+    return Readings(visual, true);
+}
+
 std::string LogicalOfVisual(std::string_view visual) {
-    return LogicalReadingsOfVisual(visual).front();
+    return Readings(visual, false).front();
 }
 
 std::string Utf8OfVisual(std::string_view bytes) {
