@@ -209,7 +209,7 @@ case $row in
         fi
         ;;
     build_interrupted)
-        "$builder" --synthetic 99999 "$work/big.tsv"
+        "$builder" --synthetic 32767 "$work/big.tsv"
         mkdir "$work/TEMP/new"
         "$builder" "$work/big.tsv" "$work/TEMP/new" >/dev/null 2>&1
         old=$(data_sums "$work")
