@@ -80,9 +80,14 @@ TEST(ToolsCli, ABadSourceNamesFileLineAndColumnAndWritesNothing) {
     EXPECT_TRUE(Contains(missing, "cannot read")) << missing.output;
 
     fehrest::test::WriteFile(source, Source("*\t1\t0\t0\tباب\n"));
-    const Ran noDir = RunTool("fehrest-build", Quoted(source) + " " + Quoted(dir.File("absent")));
+    // A missing OUTDIR is made; one whose parent is missing too is an error.
+    const Ran made = RunTool("fehrest-build", Quoted(source) + " " + Quoted(dir.File("new")));
+    EXPECT_EQ(made.status, 0) << made.output;
+    EXPECT_TRUE(FileExists(dir.File("new/") + kIndexFileName));
+    const Ran noDir =
+        RunTool("fehrest-build", Quoted(source) + " " + Quoted(dir.File("absent/deeper")));
     EXPECT_EQ(noDir.status, 1);
-    EXPECT_TRUE(Contains(noDir, "cannot write into")) << noDir.output;
+    EXPECT_TRUE(Contains(noDir, "cannot make")) << noDir.output;
 }
 
 TEST(ToolsCli, TheBuiltSampleDumpsAndPassesTheCheckAndDamageFailsIt) {

@@ -1,7 +1,11 @@
 // fehrest-build: turns a UTF-8 index source into the three data files, or
 // writes a synthetic source for scale tests.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -107,14 +111,17 @@ int Build(const Options& o) {
         return kBadSource;
     }
     std::string error;
+    // OUTDIR is made when missing (its parent must exist), as the manual's examples expect.
+    if (::mkdir(o.paths[1].c_str(), 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "fehrest-build: cannot make %s: %s\n", o.paths[1].c_str(),
+                     std::strerror(errno));
+        return kBadSource;
+    }
     if (!WriteDataFiles(out, o.paths[1], error)) {
         std::fprintf(stderr, "fehrest-build: cannot write into %s: %s\n", o.paths[1].c_str(),
                      error.c_str());
         return kBadSource;
     }
-    if (out.entries > 32767)
-        std::fprintf(stderr, "fehrest-build: note: %d entries; the browser shows the first 32767\n",
-                     out.entries);
     return 0;
 }
 
