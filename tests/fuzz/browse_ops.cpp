@@ -137,6 +137,14 @@ void CheckBrowserState(const Program& p) {
     FUZZ_CHECK(shown.firstShown >= -1 && shown.lastShown >= -1);
     FUZZ_CHECK(p.console.cursorX >= 1 && p.console.cursorX <= 80 && p.console.cursorY >= 1 &&
                p.console.cursorY <= 25);
+    // Whatever the entries hold, the window draws inside its frame: the bar
+    // row and the frame's left edge are as the saved main screen has them.
+    auto savedChar = [&](int x, int y) { return p.screenImage[CellOffset(x, y)]; };
+    for (int x = 1; x <= 80; ++x) FUZZ_CHECK(CharAt(p.console, x, 1) == savedChar(x, 1));
+    for (int y = 3; y <= 23; ++y) FUZZ_CHECK(CharAt(p.console, 1, y) == savedChar(1, y));
+    // The header line ends before the frame's top right corner.
+    FUZZ_CHECK(CharAt(p.console, 79, 2) == savedChar(79, 2));
+    FUZZ_CHECK(CharAt(p.console, 80, 2) == savedChar(80, 2));
 }
 
 }  // namespace fehrest::fuzz

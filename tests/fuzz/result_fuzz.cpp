@@ -28,11 +28,16 @@ void AddResultWindow(Program& p, const std::vector<std::string>& parts) {
     WindowSlot& slot = p.browser.slots[1];
     slot.fullPath = FullPath(std::string(kResultDirectory) + "/Srch1.QD$");
     slot.fileName = PStr<79>(std::string_view(slot.fullPath));
-    slot.header.phrase = Str(std::string_view(parts[2]));
+    // The phrase is the search line as typed: no control bytes reach it.
+    std::string phrase = parts[2];
+    for (char& c : phrase)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    slot.header.phrase = Str(std::string_view(phrase));
     slot.header.levelSet = p.levels.levelSet;
-    slot.header.mainHits = Int32At(parts[3], 0);
-    slot.header.subHits = Int32At(parts[3], 4);
-    slot.header.partHits = Int32At(parts[3], 8);
+    // A window holds at most 32,767 entries, so no count goes past that.
+    slot.header.mainHits = Int32At(parts[3], 0) & 0x7FFF;
+    slot.header.subHits = Int32At(parts[3], 4) & 0x7FFF;
+    slot.header.partHits = Int32At(parts[3], 8) & 0x7FFF;
     const std::int64_t stored =
         (static_cast<std::int64_t>(parts[1].size()) - kResultHeaderLength) / kResultEntryLength;
     const std::int32_t chosen = Int32At(parts[3], 12);
