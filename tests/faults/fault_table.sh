@@ -39,10 +39,10 @@ user_prefix=()
 as_plain_user() {
     if (($(id -u) != 0)); then return 0; fi
     local user=fehrest-test
-    if ! id "$user" >/dev/null 2>&1; then
-        useradd --system --no-create-home --shell /usr/sbin/nologin "$user" 2>/dev/null ||
-            skip "cannot create the user $user for an access test"
-    fi
+    # Rows run in parallel: one of them makes the user, under a lock.
+    flock "${TMPDIR:-/tmp}/fehrest-test-user.lock" bash -c \
+        "id '$user' >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin '$user'" \
+        2>/dev/null || skip "cannot create the user $user for an access test"
     command -v setpriv >/dev/null || skip "setpriv is missing"
     setpriv --reuid="$user" --regid="$user" --init-groups test -x "$fehrest" ||
         skip "$user cannot run $fehrest (a directory above it is closed)"
