@@ -1,9 +1,10 @@
-// Fuzzes the global search over arbitrary data files: the index file, the word
-// tree and the word list from the input, then up to seven searches for words
-// from the input (one more than the windows that fit), each followed by browse
-// steps with window switching and closing. A corrupt word index may end the run
-// with the read fault (status 100); otherwise every result file must be whole
-// and the window table sound.
+// Fuzzes the go-to-word and the global search over arbitrary data files: the
+// index file, the word tree and the word list from the input, then up to seven
+// words from the input (one more than the windows that fit), each looked up
+// with Enter twice, then searched with F3, then browsed with window switching
+// and closing. A corrupt word index may end the run with the read fault
+// (status 100); otherwise every result file must be whole and the window table
+// sound.
 //
 // Input: index file, word tree, word list, words (one a line, logical order as
 // typed), steps, separated by the part marker.
@@ -12,6 +13,7 @@
 #include "fuzz_support.h"
 #include "platform/fatal.h"
 #include "search/global_search.h"
+#include "search/go_to_word.h"
 #include "search/result_file.h"
 #include "search/word_index.h"
 
@@ -37,6 +39,14 @@ void CheckResultFile(const Program& p, int slot) {
 void SearchFor(Program& p, const std::string& word) {
     p.searchLine.text = PStr<20>(std::string_view(word));
     p.searchLine.cursor = static_cast<std::uint8_t>(std::min(p.searchLine.text.size() + 1, 20));
+    // Enter twice first: the jump to the word and on to its next entry (in a
+    // result window a refusal), redrawn as the main loop would.
+    for (int i = 0; i < 2; ++i) {
+        p.loop.keyLoop = true;
+        GoToWord(p);
+        if (!p.loop.keyLoop) DrawWindow(p);
+        fuzz::CheckBrowserState(p);
+    }
     const int windowsBefore = p.browser.windowCount;
     const std::int32_t counterBefore = p.browser.searchCounter;
     p.loop.menuCommand = "SEARCH";
