@@ -2,6 +2,17 @@
 // FTS5 answering the same prefix query over the same words: go-to-word for a
 // rare, a common and a missing word, and the global search for the commonest
 // word against FTS5's hit list (and the word index's own hit list alone).
+//
+// What each side does, so that the figures compare fairly: FTS5 holds every
+// word of each entry, as the word list holds them, in an in-memory database
+// and answers the prefix query "word"* with rowids only. Go-to-word is the
+// first Enter (the lookup and the window's new position) against FTS5's first
+// rowid. The global search is the whole of F3: the lookups, reading the index
+// around every hit, and writing the result file with every hit and its context
+// into TEMP/ of a working directory under the system's temporary directory
+// (TMPDIR, else /tmp); FTS5 only lists its hits. The index and word files are
+// read through the program's file layer, which holds files of this size in
+// memory after their first read, as SQLite holds its in-memory database.
 #include <benchmark/benchmark.h>
 
 #include "bench_index.h"

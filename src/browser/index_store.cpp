@@ -17,6 +17,9 @@ constexpr int kMainWidth = 5;
 constexpr int kSubWidth = 3;
 constexpr int kPartWidth = 3;
 constexpr int kMarkOffset = kTitleWidth;
+constexpr int kMainOffset = kMarkOffset + 1;
+constexpr int kSubOffset = kMainOffset + kMainWidth;
+constexpr int kPartOffset = kSubOffset + kSubWidth;
 
 // The first byte of entry 0 and the width of one entry in a slot's file.
 std::int64_t FirstEntryOffset(int slot) {
@@ -32,10 +35,6 @@ File& SlotFile(Program& p, int slot) {
 
 void SeekToEntry(Program& p, int slot, std::int64_t n) {
     SeekFile(SlotFile(p, slot), FirstEntryOffset(slot) + EntryWidth(p, slot) * n);
-}
-
-bool IsDigit(std::uint8_t b) {
-    return b >= '0' && b <= '9';
 }
 
 // Copies what a short read got over the start of a field; the rest keeps its
@@ -62,6 +61,83 @@ ResultEntry ReadResultEntry(Program& p, int slot) {
     return e;
 }
 
+inline std::int32_t FieldValue(const std::uint8_t* field, int width) {
+    int i = 0;
+    while (i < width && field[i] == ' ') ++i;
+    bool negative = false;
+    if (i < width && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+    if (i == width) return 0;
+    // Nine digits cannot pass INT32_MAX, so the stored fields (five digits at
+    // most) need no clamping on the way.
+    const bool mayOverflow = width - i > 9;
+    std::int64_t value = 0;
+    for (; i < width; ++i) {
+        const unsigned digit = field[i] - unsigned{'0'};
+        if (digit > 9) return 0;
+        value = value * 10 + digit;
+        if (mayOverflow) value = std::min<std::int64_t>(value, INT32_MAX);
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+// The fields after the title from a whole record.
+void FillNumberFields(IndexEntry& e, const std::uint8_t* raw) {
+    e.levelMark = raw[kMarkOffset];
+    std::copy_n(raw + kMainOffset, kMainWidth, e.mainText.bytes.begin());
+    std::copy_n(raw + kSubOffset, kSubWidth, e.subText.bytes.begin());
+    std::copy_n(raw + kPartOffset, kPartWidth, e.partText.bytes.begin());
+}
+
+void ReplaceTitleMarks(IndexEntry& e) {
+    for (int i = 0; i < e.title.length; ++i)
+        e.title.bytes[i] = e.title.bytes[i] == 0x41 ? 0x8D : e.title.bytes[i];
+}
+
+// A field's value, parsed again only when its text differs from the last one.
+// Fields of their stored width, the only ones remembered, compare in a few
+// fixed steps.
+template <int Cap>
+std::int32_t RememberedValue(RememberedField& last, const PStr<Cap>& text) {
+    static_assert(Cap <= 5);
+    if (text.length != Cap) return NumberFieldValue(text.data(), text.length);
+    bool same = last.length == Cap;
+    for (int i = 0; i < Cap; ++i) same &= text.bytes[i] == last.text[i];
+    if (!same) {
+        last.length = Cap;
+        for (int i = 0; i < Cap; ++i) last.text[i] = text.bytes[i];
+        last.value = FieldValue(text.data(), Cap);
+    }
+    return last.value;
+}
+
+void SetNumbers(IndexEntry& e) {
+    e.mainNo = NumberFieldValue(e.mainText.data(), e.mainText.length);
+    e.subNo = NumberFieldValue(e.subText.data(), e.subText.length);
+    e.partNo = NumberFieldValue(e.partText.data(), e.partText.length);
+}
+
+// A whole record over an entry whose title has its stored width, the common
+// case: fixed-size copies, and 0x41 replaced as the title is copied.
+void FillWholeRecord(IndexEntry& e, const std::uint8_t* raw) {
+    for (int i = 0; i < kTitleWidth; ++i) e.title.bytes[i] = raw[i] == 0x41 ? 0x8D : raw[i];
+    FillNumberFields(e, raw);
+}
+
+// What a short read got goes over the start of the fields; the rest keeps its
+// old bytes.
+void FillPartOfRecord(IndexEntry& e, const std::uint8_t* raw, std::size_t got) {
+    const std::uint8_t* from = raw;
+    FillField(e.title, from, got, kTitleWidth);
+    if (got > 0) {
+        e.levelMark = *from++;
+        --got;
+    }
+    FillField(e.mainText, from, got, kMainWidth);
+    FillField(e.subText, from, got, kSubWidth);
+    FillField(e.partText, from, got, kPartWidth);
+    ReplaceTitleMarks(e);
+}
+
 }  // namespace
 
 IndexEntry BlankEntry() {
@@ -75,17 +151,16 @@ IndexEntry BlankEntry() {
 }
 
 std::int32_t NumberFieldValue(const std::uint8_t* field, int width) {
-    int i = 0;
-    while (i < width && field[i] == ' ') ++i;
-    bool negative = false;
-    if (i < width && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-    if (i == width) return 0;
-    std::int64_t value = 0;
-    for (; i < width; ++i) {
-        if (!IsDigit(field[i])) return 0;
-        value = std::min<std::int64_t>(value * 10 + (field[i] - '0'), INT32_MAX);
+    // The stored widths spelled out, so that their loops unroll: tens of
+    // thousands of fields are read in one global search.
+    switch (width) {
+        case kMainWidth:
+            return FieldValue(field, kMainWidth);
+        case kSubWidth:
+            return FieldValue(field, kSubWidth);
+        default:
+            return FieldValue(field, width);
     }
-    return static_cast<std::int32_t>(negative ? -value : value);
 }
 
 void OpenIndexFile(Program& p) {
@@ -128,14 +203,26 @@ void CountIndexEntries(Program& p) {
 
 std::int32_t EntryIndexAt(Program& p, int slot) {
     if (AtEnd(p, slot)) return -1;
-    std::int64_t n =
-        (FilePosition(SlotFile(p, slot)) - FirstEntryOffset(slot)) / EntryWidth(p, slot);
+    const std::int64_t offset = FilePosition(SlotFile(p, slot)) - FirstEntryOffset(slot);
+    const std::int64_t width = EntryWidth(p, slot);
+    // Entries are mostly read one after another or just after a seek: the
+    // current entry and the next spare a division, which costs more than the
+    // rest of a read.
+    const std::int64_t current = p.browser.slots[slot].current;
+    std::int64_t n;
+    if (offset == current * width)
+        n = current;
+    else if (offset == (current + 1) * width)
+        n = current + 1;
+    else
+        n = offset / width;
     return static_cast<std::int32_t>(std::min<std::int64_t>(n, INT32_MAX));
 }
 
 void SeekEntry(Program& p, int slot, std::int32_t n) {
     SeekToEntry(p, slot, n);
-    p.browser.slots[slot].current = EntryIndexAt(p, slot);
+    // Inside the file the position is entry n's own, so no division finds it.
+    p.browser.slots[slot].current = AtEnd(p, slot) ? -1 : n;
 }
 
 void SeekRelative(Program& p, int slot, std::int32_t delta) {
@@ -162,24 +249,54 @@ void ReadEntry(Program& p, int slot) {
     std::uint8_t raw[kIndexRecordLength];
     File& index = SlotFile(p, 0);
     std::size_t got = AtEnd(p, 0) ? 0 : ReadBlock(index, raw, sizeof raw);
+    if (got == sizeof raw && e.title.length == kTitleWidth)
+        FillWholeRecord(e, raw);
+    else
+        FillPartOfRecord(e, raw, got);
+    SetNumbers(e);
+    p.browser.slots[slot].current = e.index;
+}
+
+void ReadEntryNumbers(Program& p, EntryReading& reading) {
+    IndexEntry& e = p.browser.currentEntry;
+    std::int64_t& titleAt = reading.titleAt;
+    // A title of another length than the stored one is read the ordinary way.
+    if (e.title.length != kTitleWidth) {
+        SettleTitle(p, e, titleAt);
+        ReadEntry(p, 0);
+        return;
+    }
+    File& index = SlotFile(p, 0);
+    e.index = EntryIndexAt(p, 0);
+    e.hitMark = 0;
+    const std::int64_t at = FilePosition(index);
+    std::uint8_t raw[kIndexRecordLength];
+    std::size_t got = AtEnd(p, 0) ? 0 : ReadBlock(index, raw, sizeof raw);
+    if (got == sizeof raw) {
+        titleAt = at;
+        FillNumberFields(e, raw);
+    } else if (got > 0) {
+        // Part of a record goes over the title as it stands, so that must be
+        // there first.
+        SettleTitle(p, e, titleAt);
+        FillPartOfRecord(e, raw, got);
+    } else if (titleAt < 0) {
+        ReplaceTitleMarks(e);  // as ReadEntry does after a read that got nothing
+    }
+    e.mainNo = RememberedValue(reading.main, e.mainText);
+    e.subNo = RememberedValue(reading.sub, e.subText);
+    e.partNo = RememberedValue(reading.part, e.partText);
+    p.browser.slots[0].current = e.index;
+}
+
+void SettleTitle(Program& p, IndexEntry& e, std::int64_t& titleAt) {
+    if (titleAt < 0) return;
+    std::uint8_t raw[kTitleWidth];
+    std::size_t got = ReadAt(SlotFile(p, 0), titleAt, raw, sizeof raw);
+    titleAt = -1;
     const std::uint8_t* from = raw;
     FillField(e.title, from, got, kTitleWidth);
-    if (got > 0) {
-        e.levelMark = *from++;
-        --got;
-    }
-    FillField(e.mainText, from, got, kMainWidth);
-    FillField(e.subText, from, got, kSubWidth);
-    FillField(e.partText, from, got, kPartWidth);
-
-    // A branch-free loop the compiler vectorises: the global search reads
-    // tens of thousands of entries.
-    for (int i = 0; i < e.title.length; ++i)
-        e.title.bytes[i] = e.title.bytes[i] == 0x41 ? 0x8D : e.title.bytes[i];
-    e.mainNo = NumberFieldValue(e.mainText.data(), e.mainText.length);
-    e.subNo = NumberFieldValue(e.subText.data(), e.subText.length);
-    e.partNo = NumberFieldValue(e.partText.data(), e.partText.length);
-    p.browser.slots[slot].current = e.index;
+    ReplaceTitleMarks(e);
 }
 
 }  // namespace fehrest

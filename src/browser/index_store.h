@@ -90,4 +90,27 @@ void SeekRelative(Program& p, int slot, std::int32_t delta);
 bool AtEnd(Program& p, int slot);
 void ReadEntry(Program& p, int slot);
 
+// What a reader of many entries carries from one ReadEntryNumbers to the
+// next: the title its entry still lacks, and the last text and value of each
+// number field, which neighbouring entries mostly share.
+struct RememberedField {
+    std::array<std::uint8_t, 5> text{};
+    int length = -1;  // none yet
+    std::int32_t value = 0;
+};
+struct EntryReading {
+    // The offset in the index file of the record whose title currentEntry
+    // lacks, -1 when it lacks none.
+    std::int64_t titleAt = -1;
+    RememberedField main, sub, part;
+};
+
+// ReadEntry of slot 0 for a reader that looks at numbers only and reads tens
+// of thousands of entries (the global search): currentEntry gets all but its
+// title, which is left to SettleTitle.
+void ReadEntryNumbers(Program& p, EntryReading& reading);
+// Gives e the title titleAt names, as ReadEntry would have left it; titleAt
+// becomes -1.
+void SettleTitle(Program& p, IndexEntry& e, std::int64_t& titleAt);
+
 }  // namespace fehrest

@@ -39,9 +39,15 @@ bool Injected(long& counter)
 // The read window serves the small reads of records and entries, which come
 // in runs; a refill starts at a half-size boundary so that a run walking
 // backwards hits too. Larger reads (blocks, at scattered places) go straight
-// to the system.
+// to the system, but for files held whole (below).
 constexpr std::int64_t kReadWindowSize = 64 * 1024;
 constexpr std::size_t kWindowedReadLimit = 256;
+// A file up to this size (the index, word tree and word list of any real book)
+// is held whole instead, read at the first small read, word tree blocks
+// included: a global search reads tens of thousands of entries all over the
+// index, and each refill of a part window copies 64 KB in a system call.
+constexpr std::int64_t kWholeFileLimit = 16 * 1024 * 1024;
+constexpr std::size_t kWholeFileReadLimit = 4096;
 constexpr std::size_t kPendingWritesLimit = 64 * 1024;
 
 std::size_t PreadAll(File& file, std::int64_t offset, void* buffer, std::size_t n)
@@ -85,19 +91,54 @@ bool InReadWindow(const File& file, std::int64_t offset, std::size_t n)
                file.windowStart + static_cast<std::int64_t>(file.readWindow.size());
 }
 
+bool HeldWhole(const File& file) { return file.size <= kWholeFileLimit; }
+
+// Out of line, so that the common read, a hit in the window, stays short.
+[[gnu::noinline]] void RefillReadWindow(File& file, std::int64_t offset)
+{
+    const bool whole = HeldWhole(file);
+    file.windowStart = whole ? 0 : offset - offset % (kReadWindowSize / 2);
+    file.readWindow.resize(static_cast<std::size_t>(whole ? file.size : kReadWindowSize));
+    file.readWindow.resize(
+        PreadAll(file, file.windowStart, file.readWindow.data(), file.readWindow.size()));
+    file.windowIsWholeFile = whole;
+}
+
+bool ReadsThroughWindow(const File& file, std::size_t n)
+{
+    return file.readOnly &&
+           (n <= kWindowedReadLimit || (n <= kWholeFileReadLimit && HeldWhole(file)));
+}
+
 std::size_t ReadThroughWindow(File& file, std::int64_t offset, void* buffer, std::size_t n)
 {
-    if (!InReadWindow(file, offset, n)) {
-        file.windowStart = offset - offset % (kReadWindowSize / 2);
-        file.readWindow.resize(kReadWindowSize);
-        file.readWindow.resize(
-            PreadAll(file, file.windowStart, file.readWindow.data(), kReadWindowSize));
-    }
+    // Past the end of a file held whole there is nothing more to fetch.
+    if (!InReadWindow(file, offset, n) && !file.windowIsWholeFile) RefillReadWindow(file, offset);
     std::int64_t from = offset - file.windowStart;
     std::int64_t available = static_cast<std::int64_t>(file.readWindow.size()) - from;
     std::size_t got = available <= 0 ? 0 : std::min<std::size_t>(n, available);
     std::copy_n(file.readWindow.data() + from, got, static_cast<std::uint8_t*>(buffer));
     return got;
+}
+
+// Appends to the gathered writes, handing them over first when this write
+// does not follow them or does not fit; a write larger than the whole buffer
+// goes straight to the system.
+void GatherWrite(File& file, const void* buffer, std::size_t n)
+{
+    if (file.pendingLength > 0 &&
+        file.position != file.pendingStart + static_cast<std::int64_t>(file.pendingLength))
+        FlushFile(file);
+    if (file.pendingWrites.empty()) file.pendingWrites.resize(kPendingWritesLimit);
+    if (file.pendingWrites.size() - file.pendingLength < n) FlushFile(file);
+    if (n > file.pendingWrites.size()) {
+        PwriteAll(file, file.position, buffer, n);
+        return;
+    }
+    if (file.pendingLength == 0) file.pendingStart = file.position;
+    std::copy_n(static_cast<const std::uint8_t*>(buffer), n,
+                file.pendingWrites.data() + file.pendingLength);
+    file.pendingLength += n;
 }
 
 }  // namespace
@@ -140,6 +181,8 @@ void CloseFile(File& file)
     if (!file.isOpen()) return;
     FlushFile(file);
     file.readWindow = {};
+    file.windowIsWholeFile = false;
+    file.pendingWrites = {};
     int fd = file.fd;
     file.fd = -1;
     if (Injected(g_control.closes)) Fail("close", file.path);
@@ -168,18 +211,13 @@ void SeekFile(File& file, std::int64_t position)
     file.position = position;
 }
 
-std::int64_t FileSize(const File& file) { return file.size; }
-std::int64_t FilePosition(const File& file) { return file.position; }
-bool AtEndOfFile(const File& file) { return file.position >= file.size || file.position < 0; }
-
 std::size_t ReadAt(File& file, std::int64_t offset, void* buffer, std::size_t n)
 {
     if (Injected(g_control.reads)) Fail("read", file.path);
     if (offset < 0 || n == 0) return 0;
-    FlushFile(file);
-    std::size_t got = file.readOnly && n <= kWindowedReadLimit
-                          ? ReadThroughWindow(file, offset, buffer, n)
-                          : PreadAll(file, offset, buffer, n);
+    if (file.pendingLength > 0) FlushFile(file);
+    std::size_t got = ReadsThroughWindow(file, n) ? ReadThroughWindow(file, offset, buffer, n)
+                                                  : PreadAll(file, offset, buffer, n);
     g_control.bytesRead += static_cast<long>(got);
     return got;
 }
@@ -198,17 +236,10 @@ void WriteBlock(File& file, const void* buffer, std::size_t n)
         errno = EINVAL;
         Fail("write", file.path);
     }
-    if (file.buffersWrites) {
-        if (file.position !=
-            file.pendingStart + static_cast<std::int64_t>(file.pendingWrites.size()))
-            FlushFile(file);
-        if (file.pendingWrites.empty()) file.pendingStart = file.position;
-        const auto* in = static_cast<const std::uint8_t*>(buffer);
-        file.pendingWrites.insert(file.pendingWrites.end(), in, in + n);
-        if (file.pendingWrites.size() >= kPendingWritesLimit) FlushFile(file);
-    } else {
+    if (file.buffersWrites)
+        GatherWrite(file, buffer, n);
+    else
         PwriteAll(file, file.position, buffer, n);
-    }
     file.position += static_cast<std::int64_t>(n);
     if (file.position > file.size) file.size = file.position;
 }
@@ -217,10 +248,12 @@ void BufferWrites(File& file) { file.buffersWrites = true; }
 
 void FlushFile(File& file)
 {
-    if (file.pendingWrites.empty()) return;
-    std::vector<std::uint8_t> pending;
-    pending.swap(file.pendingWrites);
-    PwriteAll(file, file.pendingStart, pending.data(), pending.size());
+    if (file.pendingLength == 0) return;
+    // Taken off first: after a failure here nothing hands the same bytes over
+    // again at the close.
+    const std::size_t n = file.pendingLength;
+    file.pendingLength = 0;
+    PwriteAll(file, file.pendingStart, file.pendingWrites.data(), n);
 }
 
 std::string FullPath(const std::string& name)

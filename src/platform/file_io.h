@@ -23,14 +23,19 @@ struct File {
 
     // A file opened for reading only is read through a window of its bytes, so
     // the many small reads of entries and word records cost a copy, not a
-    // system call each. Nothing of this run writes such a file.
+    // system call each; a file of up to 16 MB is held whole after its first
+    // read. Nothing of this run writes such a file.
     bool readOnly = false;
     std::vector<std::uint8_t> readWindow;
     std::int64_t windowStart = 0;
+    bool windowIsWholeFile = false;
     // With BufferWrites, writes that follow one another are gathered here and
     // reach the file when it is read, flushed or closed, or the buffer fills.
+    // The buffer is allocated whole at the first write; pendingLength bytes of
+    // it are gathered, for the file from pendingStart on.
     bool buffersWrites = false;
     std::vector<std::uint8_t> pendingWrites;
+    std::size_t pendingLength = 0;
     std::int64_t pendingStart = 0;
 };
 
@@ -43,9 +48,11 @@ void DeleteFile(const std::string& path);
 void RenameFile(const std::string& from, const std::string& to);
 
 void SeekFile(File& file, std::int64_t position);  // past the end is allowed
-std::int64_t FileSize(const File& file);
-std::int64_t FilePosition(const File& file);
-bool AtEndOfFile(const File& file);  // position at or past the end
+// Inline: the entry store asks these around every entry it reads.
+inline std::int64_t FileSize(const File& file) { return file.size; }
+inline std::int64_t FilePosition(const File& file) { return file.position; }
+// Position at or past the end, or before the start.
+inline bool AtEndOfFile(const File& file) { return file.position >= file.size || file.position < 0; }
 
 // Reads up to n bytes at the position and moves past them; returns the count.
 std::size_t ReadBlock(File& file, void* buffer, std::size_t n);

@@ -1,7 +1,9 @@
 // F3: every index entry holding the word, each hit with the titles that place it
 // in the tree, its continuation lines and, for a main or sub title, everything
 // below it, appended to a new result file as found. The index is read only
-// around each hit, through slot 0 of the entry store.
+// around each hit, through slot 0 of the entry store; the search compares
+// numbers only, so it reads entries without their titles and gives
+// currentEntry and previousEntry theirs before anything else can look.
 #include "search/global_search.h"
 
 #include "app/main_screen.h"
@@ -24,15 +26,28 @@ struct SearchRun {
     std::int32_t lastWritten = 0;
     std::uint8_t hitLevel = '-';
     bool goOn = true;
+    EntryReading reading;
+    // Where in the index file the title that previousEntry lacks is, -1 when
+    // it lacks none.
+    std::int64_t previousTitleAt = -1;
 };
 
 const IndexEntry& Current(const Program& p) {
     return p.browser.currentEntry;
 }
 
-void ReadIndexEntry(Program& p, std::int32_t n) {
+void ReadOn(Program& p, SearchRun& run) {
+    ReadEntryNumbers(p, run.reading);
+}
+
+void ReadIndexEntry(Program& p, SearchRun& run, std::int32_t n) {
     SeekEntry(p, 0, n);
-    ReadEntry(p, 0);
+    ReadOn(p, run);
+}
+
+void SettleTitles(Program& p, SearchRun& run) {
+    SettleTitle(p, p.browser.currentEntry, run.reading.titleAt);
+    SettleTitle(p, p.browser.previousEntry, run.previousTitleAt);
 }
 
 void Write(Program& p, SearchRun& run, const IndexEntry& e, std::uint8_t kind) {
@@ -42,12 +57,13 @@ void Write(Program& p, SearchRun& run, const IndexEntry& e, std::uint8_t kind) {
 // Walks back from the entry just read over the run of entries that share the
 // number `of` picks; previousEntry ends as the earliest entry of that run.
 template <typename Number>
-void WalkBackToRunStart(Program& p, Number of) {
+void WalkBackToRunStart(Program& p, SearchRun& run, Number of) {
     const std::int32_t number = of(Current(p));
     while (of(Current(p)) == number && Current(p).index >= 0) {
         p.browser.previousEntry = Current(p);
+        run.previousTitleAt = run.reading.titleAt;
         SeekRelative(p, 0, -1);
-        ReadEntry(p, 0);
+        ReadOn(p, run);
     }
 }
 
@@ -71,19 +87,19 @@ void CountHit(Program& p, const SearchRun& run) {
 // The titles above the hit that the window has not shown yet: its main title,
 // and for a part title its sub title.
 void WriteOwningTitles(Program& p, SearchRun& run, std::int32_t hit) {
-    IndexEntry e = Current(p);
-    if (run.hitLevel != '*' && e.mainNo != run.lastMain) {
-        WalkBackToRunStart(p, [](const IndexEntry& x) { return x.mainNo; });
+    const std::int32_t mainNo = Current(p).mainNo, subNo = Current(p).subNo;
+    if (run.hitLevel != '*' && mainNo != run.lastMain) {
+        WalkBackToRunStart(p, run, [](const IndexEntry& x) { return x.mainNo; });
         run.lastMain = p.browser.previousEntry.mainNo;
         run.lastSub = p.browser.previousEntry.subNo;
         Write(p, run, p.browser.previousEntry, kKindContext);
-        ReadIndexEntry(p, hit);
+        ReadIndexEntry(p, run, hit);
     }
-    if (run.hitLevel == '.' && e.subNo != run.lastSub) {
-        run.lastSub = e.subNo;
-        WalkBackToRunStart(p, [](const IndexEntry& x) { return x.subNo; });
+    if (run.hitLevel == '.' && subNo != run.lastSub) {
+        run.lastSub = subNo;
+        WalkBackToRunStart(p, run, [](const IndexEntry& x) { return x.subNo; });
         Write(p, run, p.browser.previousEntry, kKindContext);
-        ReadIndexEntry(p, hit);
+        ReadIndexEntry(p, run, hit);
     }
 }
 
@@ -96,7 +112,7 @@ void WriteHitAndContinuations(Program& p, SearchRun& run, std::int32_t hit) {
     run.lastWritten = hit;
     if (AtEnd(p, 0)) return;
     for (;;) {
-        ReadEntry(p, 0);
+        ReadOn(p, run);
         const IndexEntry& c = Current(p);
         if (c.index < 0 || c.mainNo != run.lastMain || c.subNo != run.lastSub ||
             c.partNo != run.lastPart)
@@ -112,7 +128,7 @@ std::int32_t WriteDescendants(Program& p, SearchRun& run, std::int32_t r) {
     if (run.hitLevel != '*' && run.hitLevel != '/') return r;
     const std::int32_t mainNo = Current(p).mainNo, subNo = Current(p).subNo;
     for (;;) {
-        ReadEntry(p, 0);
+        ReadOn(p, run);
         const IndexEntry& d = Current(p);
         if (d.index < 0 || d.mainNo != mainNo || (run.hitLevel == '/' && d.subNo != subNo))
             return r;
@@ -138,6 +154,7 @@ void AskToCancel(Program& p, SearchRun& run) {
 
 void PollForCancel(Program& p, SearchRun& run) {
     if (!KeyPressed(p.console)) return;
+    SettleTitles(p, run);
     GetKey(p.console, p.keyboard);
     if (!p.keyboard.KeyExtended && p.keyboard.KeyCode == kKeyEscape) AskToCancel(p, run);
 }
@@ -148,10 +165,10 @@ std::int32_t HandleHitGroup(Program& p, SearchRun& run, std::int32_t r) {
     run.hitLevel = p.words.state.wordLevel;
     CountHit(p, run);
     const std::int32_t hit = r - 1;
-    ReadIndexEntry(p, hit);
+    ReadIndexEntry(p, run, hit);
     WriteOwningTitles(p, run, hit);
     WriteHitAndContinuations(p, run, hit);
-    ReadIndexEntry(p, run.lastWritten);
+    ReadIndexEntry(p, run, run.lastWritten);
     r = FindNextWord(p, run.key);
     r = WriteDescendants(p, run, r);
     PollForCancel(p, run);
@@ -182,6 +199,7 @@ bool GlobalSearch(Program& p) {
     // "/" alone leaves no word: an empty key would match the whole word list.
     std::int32_t r = run.key.empty() ? -1 : FindFirstWord(p, run.key);
     while (r >= 0 && run.goOn) r = HandleHitGroup(p, run, r);
+    SettleTitles(p, run);
 
     if (run.slot == 0) {
         Bell(p.console);
