@@ -62,7 +62,9 @@ void SearchFor(Program& p, const std::string& word) {
         DrawWindow(p);
     } else {
         FUZZ_CHECK(p.browser.windowCount == windowsBefore);
-        FUZZ_CHECK(windowsBefore < 5 || p.loop.messageCode == 5);
+        // With five windows open a word is refused with message 5; an empty
+        // search line is no search at all and says nothing.
+        FUZZ_CHECK(windowsBefore < 5 || p.searchLine.text.empty() || p.loop.messageCode == 5);
     }
     FUZZ_CHECK(p.words.state.currentRecord == -2);
     fuzz::CheckBrowserState(p);
