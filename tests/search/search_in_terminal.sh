@@ -13,18 +13,6 @@ fehrest=$(realpath "$1")
 work=$(tmux_work_dir "$(realpath "$2")" "$(realpath "$3")")
 result="$work/TEMP/Srch1.QD\$"
 
-# Sends keys and waits until the screen is no longer what it was.
-keys_and_wait() {
-    local before
-    before=$(tmux_screen)
-    tmux_keys "$@"
-    local deadline=$((SECONDS + 5))
-    while [[ $(tmux_screen) == "$before" ]]; do
-        ((SECONDS <= deadline)) || fail "no change after $*"
-        sleep 0.05
-    done
-    sleep 0.1  # let the redraw finish
-}
 # Waits up to 5 s for a command to succeed.
 wait_until() {
     local deadline=$((SECONDS + 5))
@@ -48,15 +36,15 @@ tmux_text 'nv,da '
 sleep 0.2
 tmux_row 24 | grep -qF -- '--------------------' && fail "the search field shows no word"
 
-keys_and_wait Enter
+tmux_keys_and_wait Enter
 first=$(tmux_row 3)
 [[ $(tmux_style_at 3 10) == *"bg=4"* ]] || fail "Enter: the found entry is not highlighted"
-keys_and_wait Enter
+tmux_keys_and_wait Enter
 second=$(tmux_row 3)
 [[ $first != "$second" ]] || fail "the second Enter did not move on"
 [[ $(tmux_style_at 3 10) == *"bg=4"* ]] || fail "second Enter: the found entry is not highlighted"
 
-keys_and_wait F3
+tmux_keys_and_wait F3
 [[ $(window_number) == "[۲]" ]] || fail "F3: no result window numbered 2"
 [[ -f $result ]] || fail "F3: no result file $result"
 size=$(stat -c %s "$result")
@@ -64,12 +52,12 @@ size=$(stat -c %s "$result")
 has_hit_marker() { marker_column | grep -qF '*'; }
 wait_until has_hit_marker || fail "F3: no hit marked in column 79"
 
-keys_and_wait F6
+tmux_keys_and_wait F6
 [[ $(window_number) == "[1]" ]] || fail "F6: the main window is not shown"
 [[ -f $result ]] || fail "F6: the result file went away"
-keys_and_wait S-F6
+tmux_keys_and_wait S-F6
 [[ $(window_number) == "[۲]" ]] || fail "Shift-F6: the result window is not shown"
-keys_and_wait F10
+tmux_keys_and_wait F10
 [[ $(window_number) == "[1]" ]] || fail "F10: the main window is not shown"
 [[ ! -e $result ]] || fail "F10: the result file is still there"
 
