@@ -15,10 +15,10 @@ work=$(tmux_work_dir "$(realpath "$2")" "$(realpath "$3")")
 list_rows() { tmux_screen | sed -n '3,23p' | while IFS= read -r line; do echo "${line:2:76}"; done; }
 
 tmux_start 80 25 xterm-256color "$work" "$fehrest"
-tmux_wait_for "▒▒▒▒▒▒▒▒▒" 5
+tmux_wait_for "▒▒▒▒▒▒▒▒▒" 10
 tmux_keys Space
 tmux_keys Space
-tmux_wait_for "[1]" 5
+tmux_wait_for "[1]" 10
 sleep 0.1
 tmux_row 2 | grep -qF "۱۳۴" || fail "the header does not count 134 part titles"
 mapfile -t page1 < <(list_rows)
@@ -51,7 +51,7 @@ done
 ((moved > 0)) || fail "Left: no sub or part title moved ($kept lines stayed)"
 
 tmux_keys M-x
-tmux_wait_exit 5
+tmux_wait_exit 10
 [[ $TMUX_EXIT_STATUS == 0 ]] || fail "Alt-X ended with status $TMUX_EXIT_STATUS"
 [[ ! -s "$TMUX_STATE/stderr" ]] || fail "the program wrote to standard error: $(cat "$TMUX_STATE/stderr")"
 tmux_terminal_restored

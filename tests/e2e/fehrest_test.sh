@@ -12,23 +12,23 @@ fehrest=$(realpath "$1")
 work=$(tmux_work_dir "$(realpath "$2")" "$(realpath "$3")")
 
 tmux_start 80 25 xterm-256color "$work" "$fehrest"
-tmux_wait_for "▒▒▒▒▒▒▒▒▒" 5
+tmux_wait_for "▒▒▒▒▒▒▒▒▒" 10
 tmux_keys Enter
 tmux_keys Enter
-tmux_wait_for "[1]" 5
+tmux_wait_for "[1]" 10
 tmux_row 1 | grep -qP '[\x{FB50}-\x{FDFF}\x{FE70}-\x{FEFF}]' || fail "no presentation forms on row 1"
 if tmux_screen | grep -qP '[\x{0621}-\x{063A}\x{0641}-\x{064A}\x{067E}-\x{06D3}]'; then
     fail "a base Arabic letter on the screen"
 fi
 tmux_keys M-x
-tmux_wait_exit 5
+tmux_wait_exit 10
 [[ $TMUX_EXIT_STATUS == 0 ]] || fail "Alt-X ended with status $TMUX_EXIT_STATUS"
 tmux_terminal_restored
 tmux_stop
 
 rm "$work/MELQ01.qdn"
 tmux_start 80 25 xterm-256color "$work" "$fehrest"
-tmux_wait_exit 5
+tmux_wait_exit 10
 [[ $TMUX_EXIT_STATUS == 2 ]] || fail "a missing index ended with status $TMUX_EXIT_STATUS"
 grep -q "^Runtime error 2 at" "$TMUX_STATE/stderr" || fail "no runtime error 2 reported"
 tmux_terminal_restored

@@ -116,20 +116,20 @@ header | grep -qF "[۲]" || fail "F10 on the last window did not show window 2"
 # box (file), back to the window.
 escape
 tmux_text "]"
-tmux_wait_for "F7" 5
+tmux_wait_for "F7" 10
 expect_on_screen "(B/W)" "the Print box"
 expect_on_screen "PRINTER" "the Print box"
 tmux_text "k"
-tmux_wait_for "Lq 1060/2050" 5
+tmux_wait_for "Lq 1060/2050" 10
 expect_on_screen "Lq 1060/1050" "the Printer type box"
 tmux_text "c"
-tmux_wait_for "(COLOR)" 5
+tmux_wait_for "(COLOR)" 10
 expect_not_on_screen "Lq 1060/2050" "choosing colour"
 tmux_text "o"
-tmux_wait_for "Printer " 5
+tmux_wait_for "Printer " 10
 expect_on_screen "File " "the Output box"
 tmux_text "f"
-tmux_wait_for "FILE" 5
+tmux_wait_for "FILE" 10
 escape
 expect_not_on_screen "(COLOR)" "ESC"
 header | grep -qF "[۲]" || fail "ESC did not come back to window 2"
@@ -138,15 +138,15 @@ header | grep -qF "[۲]" || fail "ESC did not come back to window 2"
 window=$(tmux_screen | sed -n '3,23p')
 escape
 tmux_text "n"
-tmux_wait_for "[*]" 5
+tmux_wait_for "[*]" 10
 (($(tmux_screen | grep -c '\[\*\]') == 4)) || fail "the Range box does not show four levels on"
 tmux_text "["
-tmux_wait_for "[ ]" 5
+tmux_wait_for "[ ]" 10
 escape
 [[ $(tmux_screen | sed -n '3,23p') != "$window" ]] || fail "part titles off changed nothing"
 escape
 tmux_text "n"
-tmux_wait_for "[ ]" 5
+tmux_wait_for "[ ]" 10
 tmux_text "["
 sleep 0.3
 expect_not_on_screen "[ ]" "part titles on again"

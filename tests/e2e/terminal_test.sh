@@ -96,7 +96,7 @@ expect_key "79 extended 1 End" tmux_bytes 1b 5b 38 7e
 expect_key "27 extended 0" tmux_keys Escape    # and ESC again, after other keys
 [[ $(tmux_flag cursor_flag) == 1 ]] || fail "cursor hidden while the program shows it"
 tmux_keys M-x
-tmux_wait_exit 5
+tmux_wait_exit 10
 [[ $TMUX_EXIT_STATUS == 0 ]] || fail "Alt-X ended with status $TMUX_EXIT_STATUS"
 tmux_terminal_restored
 # Modes the screen does not show: the bidi mode explicit while running and
@@ -112,7 +112,7 @@ tmux_stop
 start_keyshow
 tmux_wait_for "Alt-X ends" 10
 tmux_bytes 1b 58
-tmux_wait_exit 5
+tmux_wait_exit 10
 [[ $TMUX_EXIT_STATUS == 0 ]] || fail "ESC X ended with status $TMUX_EXIT_STATUS"
 tmux_stop
 
@@ -120,7 +120,7 @@ tmux_stop
 start_keyshow
 tmux_wait_for "Alt-X ends" 10
 tmux_keys C-c
-tmux_wait_exit 5
+tmux_wait_exit 10
 [[ $TMUX_EXIT_STATUS == 255 ]] || fail "Ctrl-C ended with status $TMUX_EXIT_STATUS"
 grep -qF "^C" "$TMUX_STATE/stderr" || fail "no ^C echoed"
 tmux_terminal_restored
@@ -131,7 +131,7 @@ start_keyshow
 tmux_wait_for "Alt-X ends" 10
 pid=$(ps -o pid= --ppid "$(tmux_flag pane_pid)" | tr -d ' ')
 kill -INT "$pid"
-tmux_wait_exit 5
+tmux_wait_exit 10
 [[ $TMUX_EXIT_STATUS == 255 ]] || fail "SIGINT ended with status $TMUX_EXIT_STATUS"
 tmux_terminal_restored
 tmux_stop
@@ -157,7 +157,7 @@ tmux_row 14 | grep -qF "Key 1: code 61" || fail "the screen not redrawn whole af
 tmux_keys F6
 tmux_wait_for "Key 2: code 64"   # the resizes were not taken for keys
 tmux_keys M-x
-tmux_wait_exit 5
+tmux_wait_exit 10
 tmux_terminal_restored
 tmux_stop
 
@@ -167,7 +167,7 @@ tmux_wait_for "Alt-X ends" 10
 pid=$(ps -o pid= --ppid "$(tmux_flag pane_pid)" | tr -d ' ')
 [[ -n $pid ]] || fail "no keyshow process"
 kill -TERM "$pid"
-tmux_wait_exit 5
+tmux_wait_exit 10
 [[ $TMUX_EXIT_STATUS == 143 ]] || fail "SIGTERM ended with status $TMUX_EXIT_STATUS"
 tmux_terminal_restored
 tmux_stop

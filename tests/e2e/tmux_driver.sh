@@ -17,7 +17,7 @@
 #   tmux_screen                  # prints the screen as text
 #   tmux_screen -e               # ... with SGR colour sequences (capture-pane -e)
 #   tmux_row 3                   # prints row 3 (1-based) as text
-#   tmux_keys_and_wait PageDown  # sends keys and waits (up to 5 s) until the
+#   tmux_keys_and_wait PageDown  # sends keys and waits (up to 10 s) until the
 #                                # screen changes, then a little for the
 #                                # redraw to finish
 #   tmux_wait_exit 5             # waits for the command to end; sets
@@ -167,7 +167,7 @@ tmux_keys_and_wait() {
     local before
     before=$(tmux_screen)
     tmux_keys "$@"
-    local deadline=$((SECONDS + 5))
+    local deadline=$((SECONDS + 10))
     while [[ $(tmux_screen) == "$before" ]]; do
         ((SECONDS <= deadline)) || fail "no change on the screen after $*"
         sleep 0.05

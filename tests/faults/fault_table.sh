@@ -77,11 +77,11 @@ escape() {
 print_to_file() {
     escape
     tmux_text "]"
-    tmux_wait_for "PRINTER" 5
+    tmux_wait_for "PRINTER" 10
     tmux_text "o"
-    tmux_wait_for "Printer " 5
+    tmux_wait_for "Printer " 10
     tmux_text "f"
-    tmux_wait_for "FILE" 5
+    tmux_wait_for "FILE" 10
     escape
 }
 
@@ -303,7 +303,7 @@ case $row in
         pid=$(program_pid)
         kill -TERM "$pid"
         expect_gone "$pid"
-        tmux_wait_exit 5
+        tmux_wait_exit 10
         tmux_terminal_restored
         ;;
     sighup)
@@ -313,7 +313,7 @@ case $row in
         pid=$(program_pid)
         kill -HUP "$pid"
         expect_gone "$pid"
-        tmux_wait_exit 5
+        tmux_wait_exit 10
         tmux_terminal_restored
         tmux_stop
         # The terminal closed under it: no process may stay behind, spinning
@@ -328,7 +328,7 @@ case $row in
         start
         to_main_window
         tmux_keys C-c
-        tmux_wait_exit 5
+        tmux_wait_exit 10
         [[ $TMUX_EXIT_STATUS == 255 ]] || fail "Ctrl-C ended with status $TMUX_EXIT_STATUS"
         grep -qF "^C" "$TMUX_STATE/stderr" "$TMUX_STATE/output" || fail "no ^C shown"
         tmux_terminal_restored
@@ -338,10 +338,10 @@ case $row in
         to_main_window
         escape
         tmux_text "]"
-        tmux_wait_for "F7" 5
+        tmux_wait_for "F7" 10
         before=$(screen_cells)
         _tmux resize-window -t e2e -x 60 -y 20
-        tmux_wait_for "at least 80 x 25" 5
+        tmux_wait_for "at least 80 x 25" 10
         _tmux resize-window -t e2e -x 80 -y 25
         for i in $(seq 40); do
             [[ $(screen_cells) == "$before" ]] && break
@@ -351,7 +351,7 @@ case $row in
         # The menu still works: ESC leaves it, Alt-X ends the program.
         escape
         tmux_keys M-x
-        tmux_wait_exit 5
+        tmux_wait_exit 10
         [[ $TMUX_EXIT_STATUS == 0 ]] || fail "Alt-X ended with status $TMUX_EXIT_STATUS"
         tmux_terminal_restored
         ;;

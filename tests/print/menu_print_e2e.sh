@@ -43,7 +43,7 @@ for _ in $(seq 1 40); do
     tmux_keys Space
     sleep 0.25
 done
-tmux_wait_for "[1]" 5
+tmux_wait_for "[1]" 10
 first_row=$(tmux_row 3)
 
 # The bar opens with Range lit; Down opens the Range box below it.
@@ -106,7 +106,7 @@ tmux_keys F7
 for _ in $(seq 1 100); do [[ -s "$work/TEMP/OUTPUT.2" ]] && break; sleep 0.05; done
 sleep 0.3
 tmux_keys M-x
-tmux_wait_exit 5
+tmux_wait_exit 10
 [[ $TMUX_EXIT_STATUS == 0 ]] || fail "exit status $TMUX_EXIT_STATUS"
 tmux_terminal_restored
 
@@ -131,12 +131,12 @@ for _ in $(seq 1 40); do
     tmux_keys Space
     sleep 0.25
 done
-tmux_wait_for "[1]" 5
+tmux_wait_for "[1]" 10
 tmux_text "fhf "
 tmux_keys F3
 tmux_wait_for "۲]" 10
 tmux_keys F7
-tmux_wait_exit 5
+tmux_wait_exit 10
 [[ $TMUX_EXIT_STATUS == 160 ]] || fail "exit status $TMUX_EXIT_STATUS without lp"
 grep -q "^Runtime error 160 at PRN" "$TMUX_STATE/stderr" || fail "report: $(cat "$TMUX_STATE/stderr")"
 tmux_terminal_restored

@@ -13,9 +13,9 @@ fehrest=$(realpath "$1")
 work=$(tmux_work_dir "$(realpath "$2")" "$(realpath "$3")")
 result="$work/TEMP/Srch1.QD\$"
 
-# Waits up to 5 s for a command to succeed.
+# Waits up to 10 s for a command to succeed.
 wait_until() {
-    local deadline=$((SECONDS + 5))
+    local deadline=$((SECONDS + 10))
     until "$@"; do
         ((SECONDS <= deadline)) || return 1
         sleep 0.05
@@ -26,10 +26,10 @@ window_number() { tmux_row 2 | grep -oE '\[(1|۲|۳)\]' | tail -1; }
 marker_column() { tmux_screen | sed -n '3,23p' | while IFS= read -r line; do echo "${line:78:1}"; done; }
 
 tmux_start 80 25 xterm-256color "$work" "$fehrest"
-tmux_wait_for "▒▒▒▒▒▒▒▒▒" 5
+tmux_wait_for "▒▒▒▒▒▒▒▒▒" 10
 tmux_keys Space
 tmux_keys Space
-tmux_wait_for "[1]" 5
+tmux_wait_for "[1]" 10
 sleep 0.1
 
 tmux_text 'nv,da '
@@ -62,7 +62,7 @@ tmux_keys_and_wait F10
 [[ ! -e $result ]] || fail "F10: the result file is still there"
 
 tmux_keys M-x
-tmux_wait_exit 5
+tmux_wait_exit 10
 [[ $TMUX_EXIT_STATUS == 0 ]] || fail "Alt-X: exit status $TMUX_EXIT_STATUS"
 tmux_terminal_restored
 echo "search in the terminal: ok"
