@@ -160,6 +160,14 @@ expect_no_leftovers() {
     [[ -z $extra ]] || fail "left behind in OUTDIR: $extra"
 }
 
+# Each data file in the work directory is the same as in one of the two given.
+each_file_whole() {
+    local f
+    for f in MELQ01.qdn melq02.qdn MELQ03.qdn; do
+        cmp -s "$work/$f" "$1/$f" || cmp -s "$work/$f" "$2/$f" || return 1
+    done
+}
+
 # fehrest-build of a large source into a directory that holds the sample's
 # files, interrupted by a signal while it writes: afterwards the directory
 # holds the old files or the complete new ones, never a mix, and (for the
@@ -177,8 +185,14 @@ interrupt_build() {
     wait "$pid" || true
     local now
     now=$(data_sums "$work")
-    [[ $now == "$old" || $now == "$new" ]] || fail "SIG$sig left a mixed set of data files"
-    [[ $sig == KILL ]] || expect_no_leftovers "$work"
+    if [[ $sig == KILL ]]; then
+        # SIGKILL cannot be held off: between two of the three renames it leaves
+        # old and new files side by side, but never a half-written one.
+        each_file_whole "$work/TEMP/old" "$work/TEMP/new" || fail "SIGKILL left a half-written data file"
+    else
+        [[ $now == "$old" || $now == "$new" ]] || fail "SIG$sig left a mixed set of data files"
+        expect_no_leftovers "$work"
+    fi
     rm -f "$work"/*.new
     "$builder" "$source_tsv" "$work" >/dev/null
 }
@@ -212,6 +226,8 @@ case $row in
         "$builder" --synthetic 32767 "$work/big.tsv"
         mkdir "$work/TEMP/new"
         "$builder" "$work/big.tsv" "$work/TEMP/new" >/dev/null 2>&1
+        mkdir "$work/TEMP/old"
+        cp "$work"/MELQ01.qdn "$work"/melq02.qdn "$work"/MELQ03.qdn "$work/TEMP/old"
         old=$(data_sums "$work")
         new=$(data_sums "$work/TEMP/new")
         for sig in INT TERM HUP KILL; do interrupt_build "$sig" "$old" "$new"; done
