@@ -170,8 +170,8 @@ each_file_whole() {
 
 # fehrest-build of a large source into a directory that holds the sample's
 # files, interrupted by a signal while it writes: afterwards the directory
-# holds the old files or the complete new ones, never a mix, and (for the
-# signals a program can catch) nothing else.
+# holds the old files or the complete new ones, never a mix, and nothing
+# else; after SIGKILL, which no program can hold off, each data file is whole.
 interrupt_build() {
     local sig=$1 old=$2 new=$3 pid i
     "$builder" "$work/big.tsv" "$work" >/dev/null 2>&1 &
