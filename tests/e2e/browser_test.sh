@@ -15,10 +15,7 @@ work=$(tmux_work_dir "$(realpath "$2")" "$(realpath "$3")")
 list_rows() { tmux_screen | sed -n '3,23p' | while IFS= read -r line; do echo "${line:2:76}"; done; }
 
 tmux_start 80 25 xterm-256color "$work" "$fehrest"
-tmux_wait_for "▒▒▒▒▒▒▒▒▒" 10
-tmux_keys Space
-tmux_keys Space
-tmux_wait_for "[1]" 10
+tmux_skip_title Space
 sleep 0.1
 tmux_row 2 | grep -qF "۱۳۴" || fail "the header does not count 134 part titles"
 mapfile -t page1 < <(list_rows)

@@ -17,6 +17,9 @@
 #   tmux_screen                  # prints the screen as text
 #   tmux_screen -e               # ... with SGR colour sequences (capture-pane -e)
 #   tmux_row 3                   # prints row 3 (1-based) as text
+#   tmux_skip_title Space        # waits for the title screen, ends both of its
+#                                # pages with the key and waits for the main
+#                                # window
 #   tmux_keys_and_wait PageDown  # sends keys and waits (up to 10 s) until the
 #                                # screen changes, then a little for the
 #                                # redraw to finish
@@ -162,6 +165,13 @@ tmux_keys() { _tmux send-keys -t e2e "$@"; }
 tmux_text() { _tmux send-keys -t e2e -l -- "$1"; }
 
 tmux_bytes() { _tmux send-keys -t e2e -H "$@"; }
+
+tmux_skip_title() {
+    tmux_wait_for "▒▒▒▒▒▒▒▒▒" 10
+    tmux_keys "$1"
+    tmux_keys "$1"
+    tmux_wait_for "[1]" 10
+}
 
 tmux_keys_and_wait() {
     local before

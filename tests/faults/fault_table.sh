@@ -54,10 +54,7 @@ start() { tmux_start 80 25 xterm-256color "$work" "${user_prefix[@]}" "$@" "$feh
 
 # Title screen, then the main window.
 to_main_window() {
-    tmux_wait_for "▒▒▒▒▒▒▒▒▒" 10
-    tmux_keys Enter
-    tmux_keys Enter
-    tmux_wait_for "[1]" 10
+    tmux_skip_title Enter
 }
 
 # A search for the word with hits, which opens result window 2.

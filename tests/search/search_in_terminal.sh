@@ -26,10 +26,7 @@ window_number() { tmux_row 2 | grep -oE '\[(1|۲|۳)\]' | tail -1; }
 marker_column() { tmux_screen | sed -n '3,23p' | while IFS= read -r line; do echo "${line:78:1}"; done; }
 
 tmux_start 80 25 xterm-256color "$work" "$fehrest"
-tmux_wait_for "▒▒▒▒▒▒▒▒▒" 10
-tmux_keys Space
-tmux_keys Space
-tmux_wait_for "[1]" 10
+tmux_skip_title Space
 sleep 0.1
 
 tmux_text 'nv,da '
