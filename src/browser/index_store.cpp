@@ -176,8 +176,9 @@ void CountIndexEntries(Program& p) {
     b.slots[0].entryCount = static_cast<std::int32_t>(std::min<std::int64_t>(records, INT32_MAX));
     b.partTotal = b.subTotal = b.mainTotal = 0;
 
-    // Whole records in large blocks, so counting costs a few reads.
-    const std::int64_t perBlock = 4096;
+    // Whole records in blocks of 56 KB: a few dozen reads for a large index,
+    // and no more memory than browsing needs.
+    const std::int64_t perBlock = 512;
     std::vector<std::uint8_t> block(static_cast<std::size_t>(perBlock * width));
     for (std::int64_t first = 0; first < b.slots[0].entryCount; first += perBlock) {
         std::int64_t n = std::min<std::int64_t>(perBlock, b.slots[0].entryCount - first);

@@ -20,8 +20,7 @@ namespace {
 FileLayerControl g_control;
 
 // Counts the operation; true when the test asked for it to fail.
-bool Injected(long& counter)
-{
+bool Injected(long& counter) {
     ++counter;
     if (g_control.failAfter < 0) return false;
     if (g_control.failAfter-- == 0) {
@@ -31,8 +30,7 @@ bool Injected(long& counter)
     return false;
 }
 
-[[noreturn]] void Fail(const char* op, const std::string& path)
-{
+[[noreturn]] void Fail(const char* op, const std::string& path) {
     FatalErrno(errno, std::string(op) + " " + path);
 }
 
@@ -43,15 +41,16 @@ bool Injected(long& counter)
 constexpr std::int64_t kReadWindowSize = 64 * 1024;
 constexpr std::size_t kWindowedReadLimit = 256;
 // A file up to this size (the index, word tree and word list of any real book)
-// is held whole instead, read at the first small read, word tree blocks
-// included: a global search reads tens of thousands of entries all over the
-// index, and each refill of a part window copies 64 KB in a system call.
+// is held whole instead when its reader asks, read at the next small read,
+// word tree blocks included: a global search reads tens of thousands of
+// entries all over the index, and each refill of a part window copies 64 KB in
+// a system call. Browsing alone keeps to the window, so a large index costs
+// no more memory than a screenful needs.
 constexpr std::int64_t kWholeFileLimit = 16 * 1024 * 1024;
 constexpr std::size_t kWholeFileReadLimit = 4096;
 constexpr std::size_t kPendingWritesLimit = 64 * 1024;
 
-std::size_t PreadAll(File& file, std::int64_t offset, void* buffer, std::size_t n)
-{
+std::size_t PreadAll(File& file, std::int64_t offset, void* buffer, std::size_t n) {
     std::size_t got = 0;
     auto* out = static_cast<char*>(buffer);
     while (got < n) {
@@ -66,12 +65,12 @@ std::size_t PreadAll(File& file, std::int64_t offset, void* buffer, std::size_t 
     return got;
 }
 
-void PwriteAll(File& file, std::int64_t offset, const void* buffer, std::size_t n)
-{
+void PwriteAll(File& file, std::int64_t offset, const void* buffer, std::size_t n) {
     std::size_t done = 0;
     const auto* in = static_cast<const char*>(buffer);
     while (done < n) {
-        ssize_t w = ::pwrite(file.fd, in + done, n - done, offset + static_cast<std::int64_t>(done));
+        ssize_t w =
+            ::pwrite(file.fd, in + done, n - done, offset + static_cast<std::int64_t>(done));
         if (w < 0) {
             if (errno == EINTR) continue;
             Fail("write", file.path);
@@ -84,18 +83,18 @@ void PwriteAll(File& file, std::int64_t offset, const void* buffer, std::size_t 
     }
 }
 
-bool InReadWindow(const File& file, std::int64_t offset, std::size_t n)
-{
+bool InReadWindow(const File& file, std::int64_t offset, std::size_t n) {
     return offset >= file.windowStart &&
            offset + static_cast<std::int64_t>(n) <=
                file.windowStart + static_cast<std::int64_t>(file.readWindow.size());
 }
 
-bool HeldWhole(const File& file) { return file.size <= kWholeFileLimit; }
+bool HeldWhole(const File& file) {
+    return file.holdWhole && file.size <= kWholeFileLimit;
+}
 
 // Out of line, so that the common read, a hit in the window, stays short.
-[[gnu::noinline]] void RefillReadWindow(File& file, std::int64_t offset)
-{
+[[gnu::noinline]] void RefillReadWindow(File& file, std::int64_t offset) {
     const bool whole = HeldWhole(file);
     file.windowStart = whole ? 0 : offset - offset % (kReadWindowSize / 2);
     file.readWindow.resize(static_cast<std::size_t>(whole ? file.size : kReadWindowSize));
@@ -104,14 +103,12 @@ bool HeldWhole(const File& file) { return file.size <= kWholeFileLimit; }
     file.windowIsWholeFile = whole;
 }
 
-bool ReadsThroughWindow(const File& file, std::size_t n)
-{
+bool ReadsThroughWindow(const File& file, std::size_t n) {
     return file.readOnly &&
            (n <= kWindowedReadLimit || (n <= kWholeFileReadLimit && HeldWhole(file)));
 }
 
-std::size_t ReadThroughWindow(File& file, std::int64_t offset, void* buffer, std::size_t n)
-{
+std::size_t ReadThroughWindow(File& file, std::int64_t offset, void* buffer, std::size_t n) {
     // Past the end of a file held whole there is nothing more to fetch.
     if (!InReadWindow(file, offset, n) && !file.windowIsWholeFile) RefillReadWindow(file, offset);
     std::int64_t from = offset - file.windowStart;
@@ -124,8 +121,7 @@ std::size_t ReadThroughWindow(File& file, std::int64_t offset, void* buffer, std
 // Appends to the gathered writes, handing them over first when this write
 // does not follow them or does not fit; a write larger than the whole buffer
 // goes straight to the system.
-void GatherWrite(File& file, const void* buffer, std::size_t n)
-{
+void GatherWrite(File& file, const void* buffer, std::size_t n) {
     if (file.pendingLength > 0 &&
         file.position != file.pendingStart + static_cast<std::int64_t>(file.pendingLength))
         FlushFile(file);
@@ -143,16 +139,25 @@ void GatherWrite(File& file, const void* buffer, std::size_t n)
 
 }  // namespace
 
-FileLayerControl& FileLayer() { return g_control; }
-void ResetFileLayer() { g_control = FileLayerControl{}; }
+FileLayerControl& FileLayer() {
+    return g_control;
+}
+void ResetFileLayer() {
+    g_control = FileLayerControl{};
+}
 
-void OpenFile(File& file, const std::string& path, OpenMode mode)
-{
+void OpenFile(File& file, const std::string& path, OpenMode mode) {
     int flags = O_CLOEXEC;
     switch (mode) {
-        case OpenMode::kRead: flags |= O_RDONLY; break;
-        case OpenMode::kReadWrite: flags |= O_RDWR; break;
-        case OpenMode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+        case OpenMode::kRead:
+            flags |= O_RDONLY;
+            break;
+        case OpenMode::kReadWrite:
+            flags |= O_RDWR;
+            break;
+        case OpenMode::kCreate:
+            flags |= O_RDWR | O_CREAT | O_TRUNC;
+            break;
     }
     if (Injected(g_control.opens)) Fail("open", path);
     int fd = ::open(path.c_str(), flags, 0644);
@@ -176,12 +181,12 @@ void OpenFile(File& file, const std::string& path, OpenMode mode)
     file.readOnly = mode == OpenMode::kRead;
 }
 
-void CloseFile(File& file)
-{
+void CloseFile(File& file) {
     if (!file.isOpen()) return;
     FlushFile(file);
     file.readWindow = {};
     file.windowIsWholeFile = false;
+    file.holdWhole = false;
     file.pendingWrites = {};
     int fd = file.fd;
     file.fd = -1;
@@ -189,20 +194,17 @@ void CloseFile(File& file)
     if (::close(fd) != 0) Fail("close", file.path);
 }
 
-void DeleteFile(const std::string& path)
-{
+void DeleteFile(const std::string& path) {
     if (Injected(g_control.deletes)) Fail("delete", path);
     if (::unlink(path.c_str()) != 0) Fail("delete", path);
 }
 
-void RenameFile(const std::string& from, const std::string& to)
-{
+void RenameFile(const std::string& from, const std::string& to) {
     if (Injected(g_control.renames)) Fail("rename", from);
     if (::rename(from.c_str(), to.c_str()) != 0) Fail("rename", from);
 }
 
-void SeekFile(File& file, std::int64_t position)
-{
+void SeekFile(File& file, std::int64_t position) {
     if (Injected(g_control.seeks)) Fail("seek", file.path);
     if (!file.isOpen()) {
         errno = EBADF;
@@ -211,8 +213,7 @@ void SeekFile(File& file, std::int64_t position)
     file.position = position;
 }
 
-std::size_t ReadAt(File& file, std::int64_t offset, void* buffer, std::size_t n)
-{
+std::size_t ReadAt(File& file, std::int64_t offset, void* buffer, std::size_t n) {
     if (Injected(g_control.reads)) Fail("read", file.path);
     if (offset < 0 || n == 0) return 0;
     if (file.pendingLength > 0) FlushFile(file);
@@ -222,15 +223,13 @@ std::size_t ReadAt(File& file, std::int64_t offset, void* buffer, std::size_t n)
     return got;
 }
 
-std::size_t ReadBlock(File& file, void* buffer, std::size_t n)
-{
+std::size_t ReadBlock(File& file, void* buffer, std::size_t n) {
     std::size_t got = ReadAt(file, file.position, buffer, n);
     if (file.position >= 0) file.position += static_cast<std::int64_t>(got);
     return got;
 }
 
-void WriteBlock(File& file, const void* buffer, std::size_t n)
-{
+void WriteBlock(File& file, const void* buffer, std::size_t n) {
     if (Injected(g_control.writes)) Fail("write", file.path);
     if (file.position < 0) {
         errno = EINVAL;
@@ -244,10 +243,19 @@ void WriteBlock(File& file, const void* buffer, std::size_t n)
     if (file.position > file.size) file.size = file.position;
 }
 
-void BufferWrites(File& file) { file.buffersWrites = true; }
+void HoldWhole(File& file) {
+    if (file.holdWhole) return;
+    file.holdWhole = true;
+    // The part window goes, so the next read fetches the whole file.
+    file.readWindow = {};
+    file.windowStart = 0;
+}
 
-void FlushFile(File& file)
-{
+void BufferWrites(File& file) {
+    file.buffersWrites = true;
+}
+
+void FlushFile(File& file) {
     if (file.pendingLength == 0) return;
     // Taken off first: after a failure here nothing hands the same bytes over
     // again at the close.
@@ -256,8 +264,7 @@ void FlushFile(File& file)
     PwriteAll(file, file.pendingStart, file.pendingWrites.data(), n);
 }
 
-std::string FullPath(const std::string& name)
-{
+std::string FullPath(const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
     char cwd[PATH_MAX];
     if (::getcwd(cwd, sizeof cwd) == nullptr) FatalErrno(errno, "getcwd for " + name);
@@ -266,8 +273,7 @@ std::string FullPath(const std::string& name)
     return base + name;
 }
 
-bool FileExists(const std::string& path)
-{
+bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }

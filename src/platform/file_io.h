@@ -16,16 +16,18 @@ namespace fehrest {
 
 struct File {
     int fd = -1;
-    std::string path;       // as opened, for error locations
+    std::string path;  // as opened, for error locations
     std::int64_t position = 0;
     std::int64_t size = 0;  // kept current by this layer's writes
     bool isOpen() const { return fd >= 0; }
 
     // A file opened for reading only is read through a window of its bytes, so
     // the many small reads of entries and word records cost a copy, not a
-    // system call each; a file of up to 16 MB is held whole after its first
-    // read. Nothing of this run writes such a file.
+    // system call each. The window is 64 KB, or the whole file (up to 16 MB)
+    // once a reader of records all over it asks for that with HoldWhole.
+    // Nothing of this run writes such a file.
     bool readOnly = false;
+    bool holdWhole = false;
     std::vector<std::uint8_t> readWindow;
     std::int64_t windowStart = 0;
     bool windowIsWholeFile = false;
@@ -49,10 +51,22 @@ void RenameFile(const std::string& from, const std::string& to);
 
 void SeekFile(File& file, std::int64_t position);  // past the end is allowed
 // Inline: the entry store asks these around every entry it reads.
-inline std::int64_t FileSize(const File& file) { return file.size; }
-inline std::int64_t FilePosition(const File& file) { return file.position; }
+inline std::int64_t FileSize(const File& file) {
+    return file.size;
+}
+inline std::int64_t FilePosition(const File& file) {
+    return file.position;
+}
 // Position at or past the end, or before the start.
-inline bool AtEndOfFile(const File& file) { return file.position >= file.size || file.position < 0; }
+inline bool AtEndOfFile(const File& file) {
+    return file.position >= file.size || file.position < 0;
+}
+
+// From the next read on, a read-only file of up to 16 MB is held whole in
+// memory instead of through its 64 KB window, and reads of up to 4 KB at any
+// place cost a copy. For files read all over, many times: the word tree, and
+// the index and the word list once a global search starts.
+void HoldWhole(File& file);
 
 // Reads up to n bytes at the position and moves past them; returns the count.
 std::size_t ReadBlock(File& file, void* buffer, std::size_t n);

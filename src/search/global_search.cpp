@@ -191,6 +191,8 @@ bool GlobalSearch(Program& p) {
     ShowMessage(p, Str(), kSearching);
     p.console.backend->Show(p.console);
 
+    // The search reads around hits all over the index.
+    HoldWhole(p.browser.slots[0].file);
     SearchRun run;
     // A "/" typed last is part of the phrase but not of the word sought.
     run.key = ReverseText(p.searchLine.text);

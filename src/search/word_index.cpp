@@ -145,6 +145,8 @@ void OpenWordIndex(Program& p) {
     WordIndex& w = p.words;
     OpenFile(w.tree, kWordTreeFileName, OpenMode::kRead);
     OpenFile(w.list, kWordListFileName, OpenMode::kRead);
+    // Every lookup descends through blocks anywhere in the tree, a small file.
+    HoldWhole(w.tree);
     ResetWordSearch(p);
     w.rootBuffer.fill(0);
     w.descentBuffer.fill(0);
