@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "app/startup.h"
-#include "builder.h"
+#include "bench/support/sqlite.h"
 #include "search/word_index.h"
 #include "support/scenario.h"
 
@@ -20,20 +20,6 @@ namespace fehrest::bench {
 namespace {
 
 constexpr int kEntries = 32767;
-
-struct ListWord {
-    std::string word;
-    std::int32_t entry;
-};
-
-std::vector<ListWord> ParseWordList(const std::string& list) {
-    std::vector<ListWord> out;
-    for (std::size_t at = 0; at + 24 <= list.size(); at += 24) {
-        std::string field = list.substr(at, 16);
-        out.push_back({field.substr(0, field.find(' ')), std::stoi(list.substr(at + 17, 5))});
-    }
-    return out;
-}
 
 std::string FtsText(const std::string& bytes) {
     std::string out;
@@ -53,27 +39,13 @@ bool BeginsWith(const std::string& word, const std::string& key) {
     return word.compare(0, key.size(), key) == 0;
 }
 
-long PrefixCount(const std::vector<ListWord>& words, const std::string& key) {
-    long n = 0;
-    for (const ListWord& w : words) n += BeginsWith(w.word, key);
-    return n;
-}
-
-void Exec(sqlite3* db, const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
-        throw std::runtime_error(std::string("sqlite: ") + (error ? error : "?"));
-}
-
 sqlite3* MakeFts(const std::vector<ListWord>& words) {
     std::map<std::int32_t, std::string> byEntry;
     for (const ListWord& w : words) byEntry[w.entry] += FtsText(w.word) + " ";
-    sqlite3* db = nullptr;
-    if (sqlite3_open(":memory:", &db) != SQLITE_OK) throw std::runtime_error("sqlite open");
+    sqlite3* db = OpenDatabase(":memory:");
     Exec(db, "CREATE VIRTUAL TABLE words USING fts5(text, tokenize='ascii', prefix='1 2 3')");
     Exec(db, "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO words(rowid, text) VALUES(?1, ?2)", -1, &insert, nullptr);
+    sqlite3_stmt* insert = Prepare(db, "INSERT INTO words(rowid, text) VALUES(?1, ?2)");
     for (const auto& [entry, text] : byEntry) {
         sqlite3_bind_int64(insert, 1, entry);
         sqlite3_bind_text(insert, 2, text.c_str(), -1, SQLITE_TRANSIENT);
@@ -90,11 +62,7 @@ sqlite3* MakeFts(const std::vector<ListWord>& words) {
 // other word (from the middle of the list, which is sorted); and three letters
 // that begin no word.
 void ChooseWords(BenchIndex& b, const std::vector<ListWord>& words) {
-    std::map<std::string, long> counts;
-    for (const ListWord& w : words) ++counts[w.word];
-    long best = 0;
-    for (const auto& [word, n] : counts)
-        if (n > best) best = n, b.common = word;
+    b.common = MostFrequentWord(words);
     std::vector<std::string> singles;
     for (std::size_t i = 0; i + 1 < words.size(); ++i)
         if ((i == 0 || words[i - 1].word != words[i].word) &&
@@ -111,21 +79,13 @@ void ChooseWords(BenchIndex& b, const std::vector<ListWord>& words) {
 
 BenchIndex Build() {
     static test::TempDir dir;
-    tools::BuildOutput out;
-    tools::BuildError err;
-    if (!tools::BuildFromSource(tools::SyntheticIndexSource(kEntries, 1), 24, out, err))
-        throw std::runtime_error("build: " + err.message);
-    test::WriteFile(dir.File(kIndexFileName), out.index);
-    test::WriteFile(dir.File(kWordTreeFileName), out.tree);
-    test::WriteFile(dir.File(kWordListFileName), out.list);
-    std::filesystem::create_directory(dir.File("TEMP"));
+    const tools::BuildOutput out = Built(tools::SyntheticIndexSource(kEntries, 1));
+    PlaceDataFiles(dir.path(), out);
     std::filesystem::current_path(dir.path());
 
     BenchIndex b;
-    b.program = std::make_unique<Program>();
-    OpenIndexFile(*b.program);
-    SetDefaults(*b.program);
-    OpenWordIndex(*b.program);
+    b.dir = dir.path();
+    b.program = OpenProgramHere();
     const std::vector<ListWord> words = ParseWordList(out.list);
     ChooseWords(b, words);
     b.fts = MakeFts(words);
@@ -134,8 +94,63 @@ BenchIndex Build() {
 
 }  // namespace
 
+std::vector<ListWord> ParseWordList(const std::string& list) {
+    std::vector<ListWord> out;
+    for (std::size_t at = 0; at + kWordRecordSize <= list.size(); at += kWordRecordSize) {
+        std::string field = list.substr(at, 16);
+        out.push_back({field.substr(0, field.find(' ')), std::stoi(list.substr(at + 17, 5))});
+    }
+    return out;
+}
+
+long PrefixCount(const std::vector<ListWord>& words, const std::string& key) {
+    long n = 0;
+    for (const ListWord& w : words) n += BeginsWith(w.word, key);
+    return n;
+}
+
+std::string MostFrequentWord(const std::vector<ListWord>& words) {
+    std::map<std::string, long> counts;
+    for (const ListWord& w : words) ++counts[w.word];
+    std::string best;
+    long most = 0;
+    for (const auto& [word, n] : counts)
+        if (n > most) most = n, best = word;
+    return best;
+}
+
+void PlaceDataFiles(const std::string& dir, const tools::BuildOutput& files) {
+    test::WriteFile(dir + "/" + kIndexFileName, files.index);
+    test::WriteFile(dir + "/" + kWordTreeFileName, files.tree);
+    test::WriteFile(dir + "/" + kWordListFileName, files.list);
+    std::filesystem::create_directory(dir + "/TEMP");
+}
+
+tools::BuildOutput Built(const std::string& source) {
+    tools::BuildOutput out;
+    tools::BuildError err;
+    if (!tools::BuildFromSource(source, tools::kDefaultFanout, out, err))
+        throw std::runtime_error("build: " + err.message);
+    return out;
+}
+
+std::unique_ptr<Program> OpenProgramHere() {
+    auto p = std::make_unique<Program>();
+    OpenIndexFile(*p);
+    SetDefaults(*p);
+    OpenWordIndex(*p);
+    return p;
+}
+
+void CloseProgramFiles(Program& p) {
+    for (WindowSlot& slot : p.browser.slots) CloseFile(slot.file);
+    CloseFile(p.words.tree);
+    CloseFile(p.words.list);
+}
+
 BenchIndex& TheBenchIndex() {
     static BenchIndex b = Build();
+    std::filesystem::current_path(b.dir);
     return b;
 }
 
@@ -153,16 +168,11 @@ const std::string& WordOf(const BenchIndex& b, WordKind kind) {
 
 namespace {
 
-sqlite3_stmt* Prepared(BenchIndex& b, const char* sql) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v3(b.fts, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(b.fts));
-    return s;
-}
-
 void BindPrefix(sqlite3_stmt* s, const std::string& logical) {
     sqlite3_reset(s);
-    std::string query = "\"" + FtsText(logical) + "\"*";
+    std::string query(1, '"');
+    query += FtsText(logical);
+    query += "\"*";
     sqlite3_bind_text(s, 1, query.c_str(), -1, SQLITE_TRANSIENT);
 }
 
@@ -170,13 +180,15 @@ void BindPrefix(sqlite3_stmt* s, const std::string& logical) {
 
 std::int64_t FtsFirst(BenchIndex& b, const std::string& logical) {
     static sqlite3_stmt* first =
-        Prepared(b, "SELECT rowid FROM words WHERE words MATCH ?1 ORDER BY rowid LIMIT 1");
+        Prepare(b.fts, "SELECT rowid FROM words WHERE words MATCH ?1 ORDER BY rowid LIMIT 1",
+                SQLITE_PREPARE_PERSISTENT);
     BindPrefix(first, logical);
     return sqlite3_step(first) == SQLITE_ROW ? sqlite3_column_int64(first, 0) : -1;
 }
 
 void FtsHitList(BenchIndex& b, const std::string& logical, std::vector<std::int64_t>& into) {
-    static sqlite3_stmt* all = Prepared(b, "SELECT rowid FROM words WHERE words MATCH ?1");
+    static sqlite3_stmt* all =
+        Prepare(b.fts, "SELECT rowid FROM words WHERE words MATCH ?1", SQLITE_PREPARE_PERSISTENT);
     BindPrefix(all, logical);
     into.clear();
     while (sqlite3_step(all) == SQLITE_ROW) into.push_back(sqlite3_column_int64(all, 0));

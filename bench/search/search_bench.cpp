@@ -1,20 +1,26 @@
 // Word search on the 32,767-entry synthetic index, each case beside SQLite
 // FTS5 answering the same prefix query over the same words: go-to-word for a
 // rare, a common and a missing word, and the global search for the commonest
-// word against FTS5's hit list (and the word index's own hit list alone).
+// word against FTS5's hit list (and the word index's own hit list alone); then
+// what the global search reads on indexes of 1,000 to 32,767 entries.
 //
 // What each side does, so that the figures compare fairly: FTS5 holds every
 // word of each entry, as the word list holds them, in an in-memory database
 // and answers the prefix query "word"* with rowids only. Go-to-word is the
 // first Enter (the lookup and the window's new position) against FTS5's first
-// rowid. The global search is the whole of F3: the lookups, reading the index
-// around every hit, and writing the result file with every hit and its context
-// into TEMP/ of a working directory under the system's temporary directory
-// (TMPDIR, else /tmp); FTS5 only lists its hits. The index and word files are
-// read through the program's file layer, which holds files of this size in
-// memory after their first read, as SQLite holds its in-memory database.
+// rowid. The global search is the whole of F3: making the result window, the
+// lookups, reading the index around every hit, and writing and flushing the
+// result file with every hit and its context into TEMP/ of a working
+// directory under the system's temporary directory (TMPDIR, else /tmp); FTS5
+// only lists its hits. Closing the window again, which deletes its file, is
+// left out of the time. The index and word files are read through the
+// program's file layer, which may hold files of this size in memory, as
+// SQLite holds its in-memory database.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+
+#include "bench/support/side_by_side.h"
 #include "bench_index.h"
 #include "persian/text_order.h"
 #include "search/global_search.h"
@@ -24,6 +30,9 @@
 namespace fehrest::bench {
 namespace {
 
+constexpr SideBySideSpec kBesideFts5{"FTS5", TimeUnit::kMicroseconds};
+constexpr SideBySideSpec kBesideFts5Ms{"FTS5", TimeUnit::kMilliseconds};
+
 void SetSearchLine(Program& p, const std::string& logical) {
     p.searchLine.text = PStr<20>(std::string_view(logical));
 }
@@ -32,71 +41,189 @@ void SetSearchLine(Program& p, const std::string& logical) {
 void BM_GoToWord(benchmark::State& state, WordKind kind) {
     BenchIndex& b = TheBenchIndex();
     Program& p = *b.program;
-    SetSearchLine(p, WordOf(b, kind));
-    for (auto _ : state) {
+    const std::string& word = WordOf(b, kind);
+    SetSearchLine(p, word);
+    auto ours = Batched([&] {
         ResetWordSearch(p);
         GoToWord(p);
         benchmark::DoNotOptimize(p.words.state.foundEntry);
-    }
+    });
+    auto peer = Batched([&] { benchmark::DoNotOptimize(FtsFirst(b, word)); });
+    RunSideBySide(state, kBesideFts5, ours, peer);
 }
 
-void BM_Fts5First(benchmark::State& state, WordKind kind) {
+// The reads of the file layer for one first Enter: the tree's root block is
+// kept in memory, so L - 1 blocks, and the word record when a word is found.
+void BM_ReadsPerLookup(benchmark::State& state, WordKind kind) {
     BenchIndex& b = TheBenchIndex();
-    const std::string& word = WordOf(b, kind);
-    for (auto _ : state) benchmark::DoNotOptimize(FtsFirst(b, word));
+    Program& p = *b.program;
+    SetSearchLine(p, WordOf(b, kind));
+    long reads = 0;
+    for (auto _ : state) {
+        ResetWordSearch(p);
+        const long before = FileLayer().reads;
+        GoToWord(p);
+        reads = FileLayer().reads - before;
+    }
+    state.counters["ours"] = static_cast<double>(reads);
+    state.counters["tree_levels"] = p.words.levels;
+    state.SetLabel("reads");
 }
 
-// F3 for the commonest word: the result file with every hit and its context;
-// closing the window again is not timed.
+void CloseResultWindow(Program& p) {
+    CloseCurrentWindow(p);
+}
+
+// F3 for the commonest word to a finished result file.
 void BM_GlobalSearch(benchmark::State& state) {
     BenchIndex& b = TheBenchIndex();
     Program& p = *b.program;
-    std::int64_t entries = 0;
-    for (auto _ : state) {
-        SetSearchLine(p, b.common);
-        SearchAll(p);
-        state.PauseTiming();
-        entries = p.browser.slots[p.browser.currentSlot].entryCount;
-        CloseCurrentWindow(p);
-        state.ResumeTiming();
-    }
+    std::vector<std::int64_t> ftsHits;
+    std::int32_t written = 0;
+    auto ours = EachThen(
+        [&] {
+            SetSearchLine(p, b.common);
+            SearchAll(p);
+        },
+        [&] {
+            written = p.browser.slots[p.browser.currentSlot].entryCount;
+            CloseResultWindow(p);
+        });
+    auto peer = Batched([&] {
+        FtsHitList(b, b.common, ftsHits);
+        benchmark::DoNotOptimize(ftsHits.data());
+    });
+    RunSideBySide(state, kBesideFts5Ms, ours, peer);
     state.counters["hits"] = static_cast<double>(b.commonHits);
-    state.counters["entries_written"] = static_cast<double>(entries);
+    state.counters["fts5_hits"] = static_cast<double>(ftsHits.size());
+    state.counters["entries_written"] = written;
 }
 
+// The lookups of the global search alone: every word record that begins with
+// the word, in order.
 void BM_WordIndexHitList(benchmark::State& state) {
     BenchIndex& b = TheBenchIndex();
     Program& p = *b.program;
     const Str visual = ReverseText(Str(b.common));
     std::vector<std::int32_t> hits;
-    for (auto _ : state) {
+    std::vector<std::int64_t> ftsHits;
+    auto ours = Batched([&] {
         hits.clear();
         for (std::int32_t e = FindFirstWord(p, visual); e != -1; e = FindNextWord(p, visual))
             hits.push_back(e);
         benchmark::DoNotOptimize(hits.data());
-    }
+    });
+    auto peer = Batched([&] {
+        FtsHitList(b, b.common, ftsHits);
+        benchmark::DoNotOptimize(ftsHits.data());
+    });
+    RunSideBySide(state, kBesideFts5, ours, peer);
     state.counters["hits"] = static_cast<double>(hits.size());
+    state.counters["fts5_hits"] = static_cast<double>(ftsHits.size());
 }
 
-void BM_Fts5HitList(benchmark::State& state) {
-    BenchIndex& b = TheBenchIndex();
-    std::vector<std::int64_t> hits;
+// Bytes the system handed this process in read calls so far, from the kernel's
+// own tally; the tally counts the reading of the tally too, which Overhead
+// takes off again.
+struct SystemReads {
+    long bytes = 0, calls = 0;
+};
+
+SystemReads SystemReadsSoFar() {
+    std::ifstream in("/proc/self/io");
+    SystemReads r;
+    for (std::string key; in >> key;) {
+        long value = 0;
+        in >> value;
+        if (key == "rchar:") r.bytes = value;
+        if (key == "syscr:") r.calls = value;
+    }
+    return r;
+}
+
+SystemReads SystemReadsSince(const SystemReads& before) {
+    static const SystemReads overhead = [] {
+        const SystemReads a = SystemReadsSoFar();
+        const SystemReads b = SystemReadsSoFar();
+        return SystemReads{b.bytes - a.bytes, b.calls - a.calls};
+    }();
+    const SystemReads now = SystemReadsSoFar();
+    return {now.bytes - before.bytes - overhead.bytes, now.calls - before.calls - overhead.calls};
+}
+
+enum class SearchWord { kMarker, kCommonest };
+
+// One F3 on a freshly opened run state, as the first search after start-up
+// meets it: the bytes asked of the file layer (the logical bytes, whether it
+// holds them or not) and those the system read for it. Rows for the marker,
+// whose hits stay the same as the index grows; the commonest word, whose hits
+// grow with it, is a diagnostic.
+void BM_GlobalSearchBytes(benchmark::State& state, SearchWord which) {
+    const SizedIndex& x =
+        TheSizedIndex(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::string& word = which == SearchWord::kMarker ? x.marker : x.common;
+    long logical = 0;
+    SystemReads system;
     for (auto _ : state) {
-        FtsHitList(b, b.common, hits);
-        benchmark::DoNotOptimize(hits.data());
+        state.PauseTiming();
+        std::unique_ptr<Program> p = OpenProgramHere();
+        SetSearchLine(*p, word);
+        const long logicalBefore = FileLayer().bytesRead;
+        const SystemReads systemBefore = SystemReadsSoFar();
+        state.ResumeTiming();
+        SearchAll(*p);
+        state.PauseTiming();
+        logical = FileLayer().bytesRead - logicalBefore;
+        system = SystemReadsSince(systemBefore);
+        CloseResultWindow(*p);
+        CloseProgramFiles(*p);
+        state.ResumeTiming();
     }
-    state.counters["hits"] = static_cast<double>(hits.size());
+    const long hits = which == SearchWord::kMarker ? x.markerHits : x.commonHits;
+    if (which == SearchWord::kMarker) {
+        state.counters["ours"] = static_cast<double>(logical);
+        state.SetLabel("bytes");
+    }
+    state.counters["entries"] = x.entries;
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["bytes_read"] = static_cast<double>(logical);
+    state.counters["bytes/hit"] = static_cast<double>(logical) / static_cast<double>(hits);
+    state.counters["system_bytes_read"] = static_cast<double>(system.bytes);
+    state.counters["system_reads"] = static_cast<double>(system.calls);
 }
 
-BENCHMARK_CAPTURE(BM_GoToWord, rare, WordKind::kRare);
-BENCHMARK_CAPTURE(BM_Fts5First, rare, WordKind::kRare);
-BENCHMARK_CAPTURE(BM_GoToWord, common, WordKind::kCommon);
-BENCHMARK_CAPTURE(BM_Fts5First, common, WordKind::kCommon);
-BENCHMARK_CAPTURE(BM_GoToWord, missing, WordKind::kMissing);
-BENCHMARK_CAPTURE(BM_Fts5First, missing, WordKind::kMissing);
-BENCHMARK(BM_GlobalSearch)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WordIndexHitList)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Fts5HitList)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GoToWord, rare, WordKind::kRare)->Name("go-to-word, rare word");
+BENCHMARK_CAPTURE(BM_GoToWord, common, WordKind::kCommon)->Name("go-to-word, common word");
+BENCHMARK_CAPTURE(BM_GoToWord, missing, WordKind::kMissing)->Name("go-to-word, missing word");
+BENCHMARK_CAPTURE(BM_ReadsPerLookup, rare, WordKind::kRare)
+    ->Name("file reads per go-to-word, rare word")
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ReadsPerLookup, missing, WordKind::kMissing)
+    ->Name("file reads per go-to-word, missing word")
+    ->Iterations(1);
+BENCHMARK(BM_GlobalSearch)
+    ->Name("global search to a result file, most frequent word")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordIndexHitList)
+    ->Name("hit list alone (diagnostic), most frequent word")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GlobalSearchBytes, marker, SearchWord::kMarker)
+    ->Name("global search bytes read, marker word")
+    ->ArgNames({"entries", "hits"})
+    ->Args({1000, 20})
+    ->Args({10000, 20})
+    ->Args({32767, 20})
+    ->Args({32767, 200})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GlobalSearchBytes, commonest, SearchWord::kCommonest)
+    ->Name("global search bytes read (diagnostic), most frequent word")
+    ->ArgNames({"entries", "marked"})
+    ->Args({1000, 20})
+    ->Args({10000, 20})
+    ->Args({32767, 20})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fehrest::bench
