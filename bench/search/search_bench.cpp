@@ -70,10 +70,6 @@ void BM_ReadsPerLookup(benchmark::State& state, WordKind kind) {
     state.SetLabel("reads");
 }
 
-void CloseResultWindow(Program& p) {
-    CloseCurrentWindow(p);
-}
-
 // F3 for the commonest word to a finished result file.
 void BM_GlobalSearch(benchmark::State& state) {
     BenchIndex& b = TheBenchIndex();
@@ -87,7 +83,7 @@ void BM_GlobalSearch(benchmark::State& state) {
         },
         [&] {
             written = p.browser.slots[p.browser.currentSlot].entryCount;
-            CloseResultWindow(p);
+            CloseCurrentWindow(p);
         });
     auto peer = Batched([&] {
         FtsHitList(b, b.common, ftsHits);
@@ -123,8 +119,8 @@ void BM_WordIndexHitList(benchmark::State& state) {
 }
 
 // Bytes the system handed this process in read calls so far, from the kernel's
-// own tally; the tally counts the reading of the tally too, which Overhead
-// takes off again.
+// own tally (the file layer keeps no count of its own system reads). Reading
+// the tally adds to it; SystemReadsSince takes that off again.
 struct SystemReads {
     long bytes = 0, calls = 0;
 };
@@ -175,7 +171,7 @@ void BM_GlobalSearchBytes(benchmark::State& state, SearchWord which) {
         state.PauseTiming();
         logical = FileLayer().bytesRead - logicalBefore;
         system = SystemReadsSince(systemBefore);
-        CloseResultWindow(*p);
+        CloseCurrentWindow(*p);
         CloseProgramFiles(*p);
         state.ResumeTiming();
     }
