@@ -1,92 +1,204 @@
-// What the terminal backend writes to a real terminal for one key: the real
-// program on the 32,767-entry synthetic index in a pty of 80 x 25, the bytes
-// of the full paint of the main screen against those of one Down and one PgDn.
+// What the user of a slow or remote terminal feels, against less paging the
+// same index: the real program on the 32,767-entry synthetic index and less on
+// that index's text dump, both in the same 80 x 25 pty. Rows: the bytes each
+// navigation key writes to the terminal, the time from a key to the last byte
+// of its screen, the time from start to the finished first screen, and the
+// peak memory.
+//
+// Fair terms: less gets its own one-byte keys (j, k, space, b; its arrow keys
+// echo their escape bytes into the prompt) and -z20, so a page brings twenty
+// new lines as fehrest's 21-line window does (it keeps one line); both start
+// on the first line of the index. fehrest gets its title pages skipped by two
+// keys typed ahead.
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
-#include <string>
 
-#include "builder.h"
+#include "pty_driver.h"
 #include "support/scenario.h"
+#include "synthetic_dir.h"
 
-namespace fehrest {
+namespace fehrest::bench {
 namespace {
 
-constexpr int kEntries = 32767;
+constexpr int kStartMs = 10000;     // the most a first screen may take
+constexpr int kKeyMs = 5000;        // the most a key's answer may take to begin
+constexpr int kQuietMs = 60;        // a screen this long quiet is finished
+constexpr int kStartQuietMs = 300;  // a start may pause longer between writes
 
-// Reads what the program writes until it has been quiet for quietMs.
-long Drain(int master, int quietMs) {
-    long total = 0;
-    char buf[4096];
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, quietMs) <= 0) return total;
-        ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0) return total;
-        total += n;
-    }
-}
-
-void Send(int master, const std::string& keys) {
-    if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
-        throw std::runtime_error("writing keys to the pty");
-}
-
-void BM_TerminalBytesPerKey(benchmark::State& state) {
+struct Files {
     test::TempDir dir;
-    tools::BuildOutput out;
-    tools::BuildError err;
-    if (!tools::BuildFromSource(tools::SyntheticIndexSource(kEntries), tools::kDefaultFanout, out,
-                                err))
-        throw std::runtime_error("synthetic index: " + err.message);
-    test::WriteFile(dir.File("MELQ01.qdn"), out.index);
-    test::WriteFile(dir.File("melq02.qdn"), out.tree);
-    test::WriteFile(dir.File("MELQ03.qdn"), out.list);
-    std::filesystem::create_directory(dir.File("TEMP"));
-
-    long full = 0, down = 0, pageDown = 0;
-    for (auto _ : state) {
-        winsize size{25, 80, 0, 0};
-        int master = -1;
-        pid_t child = forkpty(&master, nullptr, nullptr, &size);
-        if (child < 0) throw std::runtime_error("forkpty");
-        if (child == 0) {
-            if (chdir(dir.path().c_str()) != 0) _exit(126);
-            setenv("TERM", "xterm-256color", 1);
-            execl(FEHREST_BINARY, FEHREST_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        Drain(master, 300);  // the logotype page
-        Send(master, " ");
-        Drain(master, 300);  // the title page
-        Send(master, " ");
-        full = Drain(master, 300);  // the main screen over the title
-        Send(master, "\x1b[B");
-        down = Drain(master, 300);
-        Send(master, "\x1b[6~");
-        pageDown = Drain(master, 300);
-        Send(master, "\x1bx");
-        Drain(master, 300);
-        int status = 0;
-        waitpid(child, &status, 0);
-        close(master);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            throw std::runtime_error("fehrest did not end with status 0");
+    std::string dump;
+    Files() {
+        WriteSyntheticDataFiles(dir, kBenchEntries);
+        dump = dir.File("index.txt");
+        if (!RunToFile({FEHREST_DUMP_BINARY, dir.File("MELQ01.qdn")}, dump))
+            throw std::runtime_error("fehrest-dump failed");
     }
-    state.counters["full_paint_bytes"] = static_cast<double>(full);
-    state.counters["down_bytes"] = static_cast<double>(down);
-    state.counters["pgdn_bytes"] = static_cast<double>(pageDown);
+};
+
+Files& TheFiles() {
+    static Files files;
+    return files;
 }
 
-BENCHMARK(BM_TerminalBytesPerKey)->Iterations(1)->Unit(benchmark::kMillisecond);
+// One side of a comparison: how to start it, its keys and how to quit.
+struct Side {
+    std::vector<std::string> argv;
+    std::string typedAhead;
+    std::string down, up, pageDown, pageUp, quit;
+};
+
+Side Ours() {
+    return {{FEHREST_BINARY}, "  ", kKeyDown, kKeyUp, kKeyPageDown, kKeyPageUp, kKeyAltX};
+}
+
+Side Less() {
+    return {{"less", "-z20", TheFiles().dump}, "", "j", "k", " ", "b", "q"};
+}
+
+PtyProgram Start(const Side& side, Output* firstScreen = nullptr) {
+    PtyProgram p = Spawn(side.argv, TheFiles().dir.path(), side.typedAhead);
+    Output first = Drain(p, kStartMs, kStartQuietMs);
+    if (first.bytes == 0) throw std::runtime_error(side.argv[0] + " drew no first screen");
+    if (firstScreen) *firstScreen = first;
+    return p;
+}
+
+void End(PtyProgram& p, const Side& side) {
+    int status = Quit(p, side.quit, 5000);
+    if (status != 0) throw std::runtime_error(side.argv[0] + " did not quit with status 0");
+}
+
+enum class Key { kDown, kPageDown, kPageUp };
+
+struct KeyCost {
+    double bytes = 0, micros = 0;
+};
+
+// From the first screen (for PgUp: ten pages on), the mean cost of count keys.
+KeyCost MeasureKey(const Side& side, Key key, int count) {
+    PtyProgram p = Start(side);
+    const std::string& keys = key == Key::kDown       ? side.down
+                              : key == Key::kPageDown ? side.pageDown
+                                                      : side.pageUp;
+    if (key == Key::kPageUp)
+        for (int i = 0; i < count; ++i) Press(p, side.pageDown, kKeyMs, kQuietMs);
+    KeyCost cost;
+    for (int i = 0; i < count; ++i) {
+        Clock::time_point sent;
+        Output out = Press(p, keys, kKeyMs, kQuietMs, &sent);
+        cost.bytes += static_cast<double>(out.bytes);
+        cost.micros += Ms(out.last - sent) * 1000.0;
+    }
+    End(p, side);
+    cost.bytes /= count;
+    cost.micros /= count;
+    return cost;
+}
+
+// The row the table shows: ours beside less, in unit.
+void Report(benchmark::State& state, double ours, double less, const char* unit) {
+    state.counters["ours"] = ours;
+    state.counters["peer"] = less;
+    state.SetLabel(std::string(unit) + ";less");
+}
+
+int KeyCount(Key key) {
+    return key == Key::kDown ? 20 : 10;
+}
+
+void BM_BytesPerKey(benchmark::State& state, Key key) {
+    KeyCost ours, less;
+    for (auto _ : state) {
+        ours = MeasureKey(Ours(), key, KeyCount(key));
+        less = MeasureKey(Less(), key, KeyCount(key));
+    }
+    Report(state, ours.bytes, less.bytes, "bytes");
+}
+
+void BM_KeyToScreen(benchmark::State& state, Key key) {
+    double ours = 0, less = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        ours += MeasureKey(Ours(), key, KeyCount(key)).micros;
+        less += MeasureKey(Less(), key, KeyCount(key)).micros;
+        ++runs;
+    }
+    Report(state, ours / runs, less / runs, "µs");
+}
+
+// Spawn to the last byte of the first screen (for fehrest the main screen,
+// its title pages skipped by the keys typed ahead).
+double StartUpMs(const Side& side) {
+    Output first;
+    PtyProgram p = Start(side, &first);
+    double ms = Ms(first.last - p.started);
+    End(p, side);
+    return ms;
+}
+
+void BM_StartUp(benchmark::State& state) {
+    double ours = 0, less = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        ours += StartUpMs(Ours());
+        less += StartUpMs(Less());
+        ++runs;
+    }
+    Report(state, ours / runs, less / runs, "ms");
+}
+
+// The peak resident set after the first screen and ten pages down.
+double PeakKb(const Side& side) {
+    PtyProgram p = Start(side);
+    for (int i = 0; i < 10; ++i) Press(p, side.pageDown, kKeyMs, kQuietMs);
+    long kb = PeakRssKb(p);
+    End(p, side);
+    if (kb == 0) throw std::runtime_error("no VmHWM for " + side.argv[0]);
+    return static_cast<double>(kb);
+}
+
+void BM_PeakMemory(benchmark::State& state) {
+    double ours = 0, less = 0;
+    for (auto _ : state) {
+        ours = PeakKb(Ours());
+        less = PeakKb(Less());
+    }
+    Report(state, ours, less, "KB");
+}
+
+// The bytes of the whole first screen, for reading beside the per-key rows.
+void BM_FirstScreenBytes(benchmark::State& state) {
+    Output ours, less;
+    for (auto _ : state) {
+        PtyProgram p = Start(Ours(), &ours);
+        End(p, Ours());
+        PtyProgram q = Start(Less(), &less);
+        End(q, Less());
+    }
+    state.counters["fehrest_bytes"] = static_cast<double>(ours.bytes);
+    state.counters["less_bytes"] = static_cast<double>(less.bytes);
+}
+
+BENCHMARK_CAPTURE(BM_BytesPerKey, Down, Key::kDown)->Name("terminal bytes per Down")->Iterations(1);
+BENCHMARK_CAPTURE(BM_BytesPerKey, PgDn, Key::kPageDown)
+    ->Name("terminal bytes per PgDn")
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_BytesPerKey, PgUp, Key::kPageUp)
+    ->Name("terminal bytes per PgUp")
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_KeyToScreen, Down, Key::kDown)
+    ->Name("Down, key to finished screen")
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_KeyToScreen, PgDn, Key::kPageDown)
+    ->Name("PgDn, key to finished screen")
+    ->Iterations(1);
+BENCHMARK(BM_StartUp)->Name("start-up to the main screen")->Iterations(3);
+BENCHMARK(BM_PeakMemory)->Name("peak memory after ten pages")->Iterations(1);
+BENCHMARK(BM_FirstScreenBytes)->Iterations(1);
 
 }  // namespace
-}  // namespace fehrest
+}  // namespace fehrest::bench
 
 BENCHMARK_MAIN();
