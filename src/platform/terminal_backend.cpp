@@ -153,11 +153,12 @@ class TerminalBackend final : public Backend {
 
   private:
     void MakeStyles();
-    void DrawRow(const Console& console, int y);
+    bool DrawChangedCells(const Console& console, int y);
     void ShowCursorState(const Console& console);
     void TakeResize();
     void ShowSizeNotice();
     KeyStatus Decode(KeyEvent& key);
+    bool KeyReady();
     void ReadInput(int timeoutMs);
     [[noreturn]] void InputClosed();
 
@@ -173,6 +174,7 @@ class TerminalBackend final : public Backend {
     Clock::time_point lastByte_ = Clock::now();
     std::optional<KeyEvent> waiting_;  // decoded by the key-pressed test
     ScreenSnapshot shown_{};
+    cchar_t rows_[kScreenRows][kScreenColumns] = {};  // what stdscr was given
     bool shownValid_ = false;
     int shownVisible_ = -1;  // cursor visibility last sent; -1 unknown
     bool tooSmall_ = false;
@@ -200,6 +202,9 @@ TerminalBackend::TerminalBackend() {
     idcok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     depth_ = DepthOfTerminal();
+    // Every cell has a pair of its own, so pair 0 is free to be the terminal's
+    // own colours: the reset that ends each update is then sgr0 alone.
+    if (depth_ != ColourDepth::kNone && COLOR_PAIRS > PairsNeeded(depth_)) use_default_colors();
     MakeStyles();
     std::string term = termname();
     shapes_ = CursorShapesFor(term);
@@ -229,15 +234,27 @@ void TerminalBackend::MakeStyles() {
     }
 }
 
-void TerminalBackend::DrawRow(const Console& console, int y) {
-    cchar_t row[kScreenColumns];
-    for (int x = 1; x <= kScreenColumns; ++x) {
-        int off = CellOffset(x, y);
-        wchar_t glyph[2] = {static_cast<wchar_t>(ScreenGlyph[console.cells[off]]), 0};
-        std::uint8_t a = console.cells[off + 1];
-        setcchar(&row[x - 1], glyph, attrOf_[a], pairOf_[a], nullptr);
+// Hands ncurses only the cells of row y that changed since the last update
+// (all of them after a resize): the key's cost is then what it changed, not
+// the whole screen, since most cells of a scrolled list stay as they were.
+bool TerminalBackend::DrawChangedCells(const Console& console, int y) {
+    const std::uint8_t* now = console.cells.data() + CellOffset(1, y);
+    const std::uint8_t* before = shown_.data() + CellOffset(1, y);
+    if (shownValid_ && std::memcmp(now, before, kScreenColumns * 2) == 0) return false;
+    cchar_t* row = rows_[y - 1];
+    int first = -1, last = -1;
+    for (int x = 0; x < kScreenColumns; ++x) {
+        std::uint8_t glyphByte = now[2 * x], a = now[2 * x + 1];
+        if (shownValid_ && glyphByte == before[2 * x] && a == before[2 * x + 1]) continue;
+        wchar_t glyph[2] = {static_cast<wchar_t>(ScreenGlyph[glyphByte]), 0};
+        setcchar(&row[x], glyph, attrOf_[a], pairOf_[a], nullptr);
+        if (first < 0) first = x;
+        last = x;
     }
-    mvwadd_wchnstr(stdscr, y - 1, 0, row, kScreenColumns);
+    if (first < 0) return false;
+    mvwadd_wchnstr(stdscr, y - 1, first, row + first, last - first + 1);
+    std::memcpy(shown_.data() + CellOffset(1, y), now, kScreenColumns * 2);
+    return true;
 }
 
 void TerminalBackend::ShowCursorState(const Console& console) {
@@ -259,14 +276,8 @@ void TerminalBackend::Show(const Console& console) {
         return;
     }
     bool changed = !shownValid_;
-    for (int y = 1; y <= kScreenRows; ++y) {
-        const std::uint8_t* now = console.cells.data() + CellOffset(1, y);
-        std::uint8_t* before = shown_.data() + CellOffset(1, y);
-        if (shownValid_ && std::memcmp(now, before, kScreenColumns * 2) == 0) continue;
-        DrawRow(console, y);
-        std::memcpy(before, now, kScreenColumns * 2);
-        changed = true;
-    }
+    for (int y = 1; y <= kScreenRows; ++y)
+        if (DrawChangedCells(console, y)) changed = true;
     shownValid_ = true;
     int y = 0, x = 0;
     getyx(stdscr, y, x);
@@ -330,8 +341,11 @@ void TerminalBackend::ReadInput(int timeoutMs) {
     lastByte_ = Clock::now();
 }
 
-bool TerminalBackend::KeyWaiting(const Console& console) {
-    Show(console);
+// A key already typed is handed on before the screen is brought up to date:
+// the screen it leads to is the one worth sending, so keys typed ahead (the
+// title pages skipped at start, a held-down arrow) cost no frames that would
+// be overwritten at once. The screen is shown whenever the program would wait.
+bool TerminalBackend::KeyReady() {
     if (waiting_) return true;
     ReadInput(0);
     KeyEvent key;
@@ -340,19 +354,22 @@ bool TerminalBackend::KeyWaiting(const Console& console) {
     return true;
 }
 
+bool TerminalBackend::KeyWaiting(const Console& console) {
+    if (KeyReady()) return true;
+    Show(console);
+    return false;
+}
+
 KeyEvent TerminalBackend::ReadKey(const Console& console) {
     for (;;) {
-        Show(console);
-        if (waiting_) {
+        if (KeyReady()) {
             KeyEvent key = *waiting_;
             waiting_.reset();
             return key;
         }
-        KeyEvent key;
-        KeyStatus status = Decode(key);
-        if (status == KeyStatus::kKey) return key;
+        Show(console);
         int timeout = -1;
-        if (status == KeyStatus::kIncomplete)
+        if (!input_.pending.empty())  // an incomplete sequence: wait out its rest
             timeout = kEscapeWaitMs > input_.idleMs ? kEscapeWaitMs - input_.idleMs : 0;
         ReadInput(timeout);
     }
