@@ -4,6 +4,7 @@
 #include "browser/index_store.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "app/program.h"
@@ -61,31 +62,12 @@ ResultEntry ReadResultEntry(Program& p, int slot) {
     return e;
 }
 
-inline std::int32_t FieldValue(const std::uint8_t* field, int width) {
-    int i = 0;
-    while (i < width && field[i] == ' ') ++i;
-    bool negative = false;
-    if (i < width && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-    if (i == width) return 0;
-    // Nine digits cannot pass INT32_MAX, so the stored fields (five digits at
-    // most) need no clamping on the way.
-    const bool mayOverflow = width - i > 9;
-    std::int64_t value = 0;
-    for (; i < width; ++i) {
-        const unsigned digit = field[i] - unsigned{'0'};
-        if (digit > 9) return 0;
-        value = value * 10 + digit;
-        if (mayOverflow) value = std::min<std::int64_t>(value, INT32_MAX);
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
-}
-
 // The fields after the title from a whole record.
 void FillNumberFields(IndexEntry& e, const std::uint8_t* raw) {
     e.levelMark = raw[kMarkOffset];
-    std::copy_n(raw + kMainOffset, kMainWidth, e.mainText.bytes.begin());
-    std::copy_n(raw + kSubOffset, kSubWidth, e.subText.bytes.begin());
-    std::copy_n(raw + kPartOffset, kPartWidth, e.partText.bytes.begin());
+    std::memcpy(e.mainText.bytes.data(), raw + kMainOffset, kMainWidth);
+    std::memcpy(e.subText.bytes.data(), raw + kSubOffset, kSubWidth);
+    std::memcpy(e.partText.bytes.data(), raw + kPartOffset, kPartWidth);
 }
 
 void ReplaceTitleMarks(IndexEntry& e) {
@@ -94,20 +76,37 @@ void ReplaceTitleMarks(IndexEntry& e) {
 }
 
 // A field's value, parsed again only when its text differs from the last one.
-// Fields of their stored width, the only ones remembered, compare in a few
+// Only fields of their stored width are remembered; those compare in a few
 // fixed steps.
-template <int Cap>
-std::int32_t RememberedValue(RememberedField& last, const PStr<Cap>& text) {
-    static_assert(Cap <= 5);
-    if (text.length != Cap) return NumberFieldValue(text.data(), text.length);
-    bool same = last.length == Cap;
-    for (int i = 0; i < Cap; ++i) same &= text.bytes[i] == last.text[i];
-    if (!same) {
-        last.length = Cap;
-        for (int i = 0; i < Cap; ++i) last.text[i] = text.bytes[i];
-        last.value = FieldValue(text.data(), Cap);
+template <int Width>
+std::int32_t RememberedValue(RememberedField& last, const std::uint8_t* field) {
+    static_assert(Width <= 8);
+    std::uint64_t text = 0;
+    std::memcpy(&text, field, Width);
+    if (last.length != Width || text != last.text) {
+        last.length = Width;
+        last.text = text;
+        last.value = ParseNumberField(field, Width);
     }
     return last.value;
+}
+
+template <int Cap>
+std::int32_t RememberedValue(RememberedField& last, const PStr<Cap>& text) {
+    if (text.length != Cap) return NumberFieldValue(text.data(), text.length);
+    return RememberedValue<Cap>(last, text.data());
+}
+
+bool HasStoredWidths(const IndexEntry& e) {
+    return e.mainText.length == kMainWidth && e.subText.length == kSubWidth &&
+           e.partText.length == kPartWidth;
+}
+
+// The numbers of a whole record over fields of their stored widths.
+void SetRecordNumbers(IndexEntry& e, const std::uint8_t* raw, EntryReading& reading) {
+    e.mainNo = RememberedValue<kMainWidth>(reading.main, raw + kMainOffset);
+    e.subNo = RememberedValue<kSubWidth>(reading.sub, raw + kSubOffset);
+    e.partNo = RememberedValue<kPartWidth>(reading.part, raw + kPartOffset);
 }
 
 void SetNumbers(IndexEntry& e) {
@@ -155,11 +154,11 @@ std::int32_t NumberFieldValue(const std::uint8_t* field, int width) {
     // thousands of fields are read in one global search.
     switch (width) {
         case kMainWidth:
-            return FieldValue(field, kMainWidth);
+            return ParseNumberField(field, kMainWidth);
         case kSubWidth:
-            return FieldValue(field, kSubWidth);
+            return ParseNumberField(field, kSubWidth);
         default:
-            return FieldValue(field, width);
+            return ParseNumberField(field, width);
     }
 }
 
@@ -258,22 +257,15 @@ void ReadEntry(Program& p, int slot) {
     p.browser.slots[slot].current = e.index;
 }
 
-void ReadEntryNumbers(Program& p, EntryReading& reading) {
+namespace {
+
+// ReadEntryNumbers for any read, whole or part of a record or nothing; out of
+// line, so that the common case stays short.
+[[gnu::noinline]] void TakeRecordNumbers(Program& p, EntryReading& reading, const std::uint8_t* raw,
+                                         std::size_t got, std::int64_t at) {
     IndexEntry& e = p.browser.currentEntry;
     std::int64_t& titleAt = reading.titleAt;
-    // A title of another length than the stored one is read the ordinary way.
-    if (e.title.length != kTitleWidth) {
-        SettleTitle(p, e, titleAt);
-        ReadEntry(p, 0);
-        return;
-    }
-    File& index = SlotFile(p, 0);
-    e.index = EntryIndexAt(p, 0);
-    e.hitMark = 0;
-    const std::int64_t at = FilePosition(index);
-    std::uint8_t raw[kIndexRecordLength];
-    std::size_t got = AtEnd(p, 0) ? 0 : ReadBlock(index, raw, sizeof raw);
-    if (got == sizeof raw) {
+    if (got == kIndexRecordLength) {
         titleAt = at;
         FillNumberFields(e, raw);
     } else if (got > 0) {
@@ -290,6 +282,39 @@ void ReadEntryNumbers(Program& p, EntryReading& reading) {
     p.browser.slots[0].current = e.index;
 }
 
+}  // namespace
+
+void ReadEntryNumbers(Program& p, EntryReading& reading) {
+    IndexEntry& e = p.browser.currentEntry;
+    // A title of another length than the stored one is read the ordinary way.
+    if (e.title.length != kTitleWidth) {
+        SettleTitle(p, e, reading.titleAt);
+        ReadEntry(p, 0);
+        return;
+    }
+    File& index = SlotFile(p, 0);
+    e.index = EntryIndexAt(p, 0);
+    e.hitMark = 0;
+    const std::int64_t at = FilePosition(index);
+    std::size_t got = 0;
+    const std::uint8_t* raw = AtEnd(p, 0) ? nullptr : ReadInPlace(index, kIndexRecordLength, got);
+    // The common case: a whole record of an index held in memory, over fields
+    // of their stored widths.
+    if (raw != nullptr && got == kIndexRecordLength && HasStoredWidths(e)) {
+        reading.titleAt = at;
+        FillNumberFields(e, raw);
+        SetRecordNumbers(e, raw, reading);
+        p.browser.slots[0].current = e.index;
+        return;
+    }
+    std::uint8_t copy[kIndexRecordLength];
+    if (raw == nullptr) {
+        raw = copy;
+        got = AtEnd(p, 0) ? 0 : ReadBlock(index, copy, sizeof copy);
+    }
+    TakeRecordNumbers(p, reading, raw, got, at);
+}
+
 void SettleTitle(Program& p, IndexEntry& e, std::int64_t& titleAt) {
     if (titleAt < 0) return;
     std::uint8_t raw[kTitleWidth];
@@ -298,6 +323,37 @@ void SettleTitle(Program& p, IndexEntry& e, std::int64_t& titleAt) {
     const std::uint8_t* from = raw;
     FillField(e.title, from, got, kTitleWidth);
     ReplaceTitleMarks(e);
+}
+
+const RecordNumbers* HeldRecordNumbers(Program& p) {
+    File& index = SlotFile(p, 0);
+    const std::int64_t width = p.layout.recordLength;
+    const std::int64_t records = p.browser.slots[0].entryCount;
+    if (width != kIndexRecordLength || FileSize(index) != records * width) return nullptr;
+    const std::uint8_t* bytes = HeldBytes(index);
+    if (bytes == nullptr) return nullptr;
+    std::vector<RecordNumbers>& numbers = p.browser.recordNumbers;
+    if (numbers.size() != static_cast<std::size_t>(records)) {
+        numbers.resize(static_cast<std::size_t>(records));
+        for (std::size_t r = 0; r < numbers.size(); ++r) {
+            const std::uint8_t* raw = bytes + r * kIndexRecordLength;
+            numbers[r] = {raw[kMarkOffset], ParseNumberField(raw + kMainOffset, kMainWidth),
+                          ParseNumberField(raw + kSubOffset, kSubWidth),
+                          ParseNumberField(raw + kPartOffset, kPartWidth)};
+        }
+    }
+    return numbers.data();
+}
+
+void ReadRecordInto(Program& p, IndexEntry& e, std::int32_t record) {
+    std::uint8_t raw[kIndexRecordLength];
+    const std::size_t got = ReadAt(
+        SlotFile(p, 0), static_cast<std::int64_t>(record) * kIndexRecordLength, raw, sizeof raw);
+    if (got == sizeof raw && e.title.length == kTitleWidth)
+        FillWholeRecord(e, raw);
+    else
+        FillPartOfRecord(e, raw, got);
+    SetNumbers(e);
 }
 
 }  // namespace fehrest

@@ -6,9 +6,11 @@
 // a window's file may hold up to 99,999 entries).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/file_io.h"
 #include "text/pstring.h"
@@ -57,6 +59,12 @@ struct WindowSlot {
     std::int32_t firstShown = 0;
 };
 
+// The level mark and numbers of one index record, decoded.
+struct RecordNumbers {
+    std::uint8_t levelMark = ' ';
+    std::int32_t mainNo = 0, subNo = 0, partNo = 0;
+};
+
 struct BrowserState {
     PStr<79> indexFileName = kIndexFileName;
     IndexEntry currentEntry;
@@ -67,6 +75,12 @@ struct BrowserState {
     std::int32_t searchCounter = 0;
     // Totals of the main window header, counted from the index file at start-up.
     std::int32_t partTotal = 0, subTotal = 0, mainTotal = 0;
+    // Every record's numbers, decoded once the index is held in memory (the
+    // file does not change while the program runs).
+    std::vector<RecordNumbers> recordNumbers;
+    // Tests set this to have the global search read through the store even
+    // when the index is held in memory, to compare the two ways.
+    bool searchThroughStore = false;
 };
 
 // An entry as SetDefaults leaves currentEntry: blank text fields of their
@@ -76,6 +90,25 @@ IndexEntry BlankEntry();
 // The value of a stored number field: leading blanks, an optional sign, then
 // digits to the end of the field; anything else (a trailing blank too) is 0.
 std::int32_t NumberFieldValue(const std::uint8_t* field, int width);
+// The same inline, for readers of many fields of one known width.
+inline std::int32_t ParseNumberField(const std::uint8_t* field, int width) {
+    int i = 0;
+    while (i < width && field[i] == ' ') ++i;
+    bool negative = false;
+    if (i < width && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+    if (i == width) return 0;
+    // Nine digits cannot pass INT32_MAX, so the stored fields (five digits at
+    // most) need no clamping on the way.
+    const bool mayOverflow = width - i > 9;
+    std::int64_t value = 0;
+    for (; i < width; ++i) {
+        const unsigned digit = field[i] - unsigned{'0'};
+        if (digit > 9) return 0;
+        value = value * 10 + digit;
+        if (mayOverflow) value = std::min<std::int64_t>(value, INT32_MAX);
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
 
 // Opens the index file read-only (nothing writes it) into slot 0.
 void OpenIndexFile(Program& p);
@@ -94,8 +127,8 @@ void ReadEntry(Program& p, int slot);
 // next: the title its entry still lacks, and the last text and value of each
 // number field, which neighbouring entries mostly share.
 struct RememberedField {
-    std::array<std::uint8_t, 5> text{};
-    int length = -1;  // none yet
+    std::uint64_t text = 0;  // the field's bytes
+    int length = -1;         // none yet
     std::int32_t value = 0;
 };
 struct EntryReading {
@@ -112,5 +145,13 @@ void ReadEntryNumbers(Program& p, EntryReading& reading);
 // Gives e the title titleAt names, as ReadEntry would have left it; titleAt
 // becomes -1.
 void SettleTitle(Program& p, IndexEntry& e, std::int64_t& titleAt);
+
+// For a reader that follows the numbers of many records without the store:
+// the numbers of every record of an index held whole in memory and made of
+// whole records, or null (the reader then goes through the store).
+const RecordNumbers* HeldRecordNumbers(Program& p);
+// Gives e the title and fields of an index record as reading it whole over an
+// entry of stored widths would; slot 0's position stays.
+void ReadRecordInto(Program& p, IndexEntry& e, std::int32_t record);
 
 }  // namespace fehrest

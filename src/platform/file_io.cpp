@@ -17,19 +17,6 @@ namespace fehrest {
 
 namespace {
 
-FileLayerControl g_control;
-
-// Counts the operation; true when the test asked for it to fail.
-bool Injected(long& counter) {
-    ++counter;
-    if (g_control.failAfter < 0) return false;
-    if (g_control.failAfter-- == 0) {
-        errno = g_control.failErrno;
-        return true;
-    }
-    return false;
-}
-
 [[noreturn]] void Fail(const char* op, const std::string& path) {
     FatalErrno(errno, std::string(op) + " " + path);
 }
@@ -139,11 +126,15 @@ void GatherWrite(File& file, const void* buffer, std::size_t n) {
 
 }  // namespace
 
-FileLayerControl& FileLayer() {
-    return g_control;
+bool InjectedFailureNow() {
+    FileLayerControl& c = FileLayer();
+    if (c.failAfter-- != 0) return false;
+    errno = c.failErrno;
+    return true;
 }
+
 void ResetFileLayer() {
-    g_control = FileLayerControl{};
+    FileLayer() = FileLayerControl{};
 }
 
 void OpenFile(File& file, const std::string& path, OpenMode mode) {
@@ -159,7 +150,7 @@ void OpenFile(File& file, const std::string& path, OpenMode mode) {
             flags |= O_RDWR | O_CREAT | O_TRUNC;
             break;
     }
-    if (Injected(g_control.opens)) Fail("open", path);
+    if (OperationCounted(FileLayer().opens)) Fail("open", path);
     int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) Fail("open", path);
     struct stat st {};
@@ -190,22 +181,22 @@ void CloseFile(File& file) {
     file.pendingWrites = {};
     int fd = file.fd;
     file.fd = -1;
-    if (Injected(g_control.closes)) Fail("close", file.path);
+    if (OperationCounted(FileLayer().closes)) Fail("close", file.path);
     if (::close(fd) != 0) Fail("close", file.path);
 }
 
 void DeleteFile(const std::string& path) {
-    if (Injected(g_control.deletes)) Fail("delete", path);
+    if (OperationCounted(FileLayer().deletes)) Fail("delete", path);
     if (::unlink(path.c_str()) != 0) Fail("delete", path);
 }
 
 void RenameFile(const std::string& from, const std::string& to) {
-    if (Injected(g_control.renames)) Fail("rename", from);
+    if (OperationCounted(FileLayer().renames)) Fail("rename", from);
     if (::rename(from.c_str(), to.c_str()) != 0) Fail("rename", from);
 }
 
 void SeekFile(File& file, std::int64_t position) {
-    if (Injected(g_control.seeks)) Fail("seek", file.path);
+    if (OperationCounted(FileLayer().seeks)) Fail("seek", file.path);
     if (!file.isOpen()) {
         errno = EBADF;
         Fail("seek", file.path);
@@ -214,13 +205,23 @@ void SeekFile(File& file, std::int64_t position) {
 }
 
 std::size_t ReadAt(File& file, std::int64_t offset, void* buffer, std::size_t n) {
-    if (Injected(g_control.reads)) Fail("read", file.path);
+    if (OperationCounted(FileLayer().reads)) Fail("read", file.path);
     if (offset < 0 || n == 0) return 0;
     if (file.pendingLength > 0) FlushFile(file);
     std::size_t got = ReadsThroughWindow(file, n) ? ReadThroughWindow(file, offset, buffer, n)
                                                   : PreadAll(file, offset, buffer, n);
-    g_control.bytesRead += static_cast<long>(got);
+    FileLayer().bytesRead += static_cast<long>(got);
     return got;
+}
+
+void FailOn(const char* operation, const File& file) {
+    Fail(operation, file.path);
+}
+
+const std::uint8_t* HeldBytes(File& file) {
+    if (!file.readOnly || !HeldWhole(file)) return nullptr;
+    if (!file.windowIsWholeFile) RefillReadWindow(file, 0);
+    return file.readWindow.data();
 }
 
 std::size_t ReadBlock(File& file, void* buffer, std::size_t n) {
@@ -229,8 +230,8 @@ std::size_t ReadBlock(File& file, void* buffer, std::size_t n) {
     return got;
 }
 
-void WriteBlock(File& file, const void* buffer, std::size_t n) {
-    if (Injected(g_control.writes)) Fail("write", file.path);
+void WriteBlockOutOfLine(File& file, const void* buffer, std::size_t n) {
+    if (OperationCounted(FileLayer().writes)) Fail("write", file.path);
     if (file.position < 0) {
         errno = EINVAL;
         Fail("write", file.path);

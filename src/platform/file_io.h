@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ std::size_t ReadBlock(File& file, void* buffer, std::size_t n);
 // Reads n bytes at an offset without moving the position; returns the count.
 std::size_t ReadAt(File& file, std::int64_t offset, void* buffer, std::size_t n);
 // Writes all n bytes at the position; a short write is a failure (disk full).
-void WriteBlock(File& file, const void* buffer, std::size_t n);
+inline void WriteBlock(File& file, const void* buffer, std::size_t n);
 // Gathers the file's following writes (a result file written entry by entry);
 // each WriteBlock still counts as one write. FlushFile hands what is gathered
 // to the system, and a failure there is fatal as at the write.
@@ -94,7 +95,73 @@ struct FileLayerControl {
     long failAfter = -1;
     int failErrno = 5;
 };
-FileLayerControl& FileLayer();
+inline FileLayerControl fileLayerControl;
+inline FileLayerControl& FileLayer() {
+    return fileLayerControl;
+}
 void ResetFileLayer();
+
+// Counts an operation; true when a test asked for it to fail, with errno set.
+bool InjectedFailureNow();
+inline bool OperationCounted(long& counter) {
+    ++counter;
+    return fileLayerControl.failAfter >= 0 && InjectedFailureNow();
+}
+// Ends the run for a failed operation on the file, with the errno's code.
+[[noreturn]] void FailOn(const char* operation, const File& file);
+
+// The bytes of a file held whole (HoldWhole), fetched now if they are not in
+// memory yet; null for a file that is not held whole. Nothing is counted: the
+// reader counts what it reads of them.
+const std::uint8_t* HeldBytes(File& file);
+
+// ReadBlock without the copy, for a file held whole once its bytes are in
+// memory: got bytes at the returned address, counted as one read. Otherwise
+// (not held whole, or not loaded yet) nothing is read and the answer is null.
+// Inline: a global search reads tens of thousands of entries through it.
+inline const std::uint8_t* ReadInPlace(File& file, std::size_t n, std::size_t& got) {
+    if (!file.windowIsWholeFile || file.position < 0 || file.pendingLength > 0) return nullptr;
+    if (OperationCounted(fileLayerControl.reads)) FailOn("read", file);
+    const std::int64_t available =
+        static_cast<std::int64_t>(file.readWindow.size()) - file.position;
+    got = available <= 0
+              ? 0
+              : (n < static_cast<std::size_t>(available) ? n : static_cast<std::size_t>(available));
+    const std::uint8_t* at = file.readWindow.data() + (got == 0 ? 0 : file.position);
+    fileLayerControl.bytesRead += static_cast<long>(got);
+    file.position += static_cast<std::int64_t>(got);
+    return at;
+}
+
+// ReadAt without the copy, when all n bytes at the offset are in memory
+// already (the file's window or the whole file held): their address, counted
+// as one read; otherwise null, with nothing read.
+inline const std::uint8_t* ReadInPlaceAt(File& file, std::int64_t offset, std::size_t n) {
+    const std::int64_t from = offset - file.windowStart;
+    if (!file.readOnly || offset < 0 || n == 0 || from < 0 ||
+        from + static_cast<std::int64_t>(n) > static_cast<std::int64_t>(file.readWindow.size()))
+        return nullptr;
+    if (OperationCounted(fileLayerControl.reads)) FailOn("read", file);
+    fileLayerControl.bytesRead += static_cast<long>(n);
+    return file.readWindow.data() + from;
+}
+
+// WriteBlock but for a write that follows the gathered ones and fits.
+void WriteBlockOutOfLine(File& file, const void* buffer, std::size_t n);
+
+// Inline: a result file is written in thousands of 6-byte entries.
+inline void WriteBlock(File& file, const void* buffer, std::size_t n) {
+    if (file.pendingLength == 0 ||
+        file.position != file.pendingStart + static_cast<std::int64_t>(file.pendingLength) ||
+        file.pendingWrites.size() - file.pendingLength < n) {
+        WriteBlockOutOfLine(file, buffer, n);
+        return;
+    }
+    if (OperationCounted(fileLayerControl.writes)) FailOn("write", file);
+    std::memcpy(file.pendingWrites.data() + file.pendingLength, buffer, n);
+    file.pendingLength += n;
+    file.position += static_cast<std::int64_t>(n);
+    if (file.position > file.size) file.size = file.position;
+}
 
 }  // namespace fehrest

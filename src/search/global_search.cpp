@@ -10,6 +10,8 @@
 #include "app/program.h"
 #include "persian/text_order.h"
 #include "search/result_file.h"
+#include "search/search_readers.h"
+#include "search/word_index.h"
 
 namespace fehrest {
 
@@ -21,49 +23,33 @@ constexpr std::uint8_t kKeyEscape = 27;
 
 struct SearchRun {
     Str key;
-    int slot = 0;  // the result window, 0 until the first hit makes it
+    int slot = 0;          // the result window, 0 until the first hit makes it
+    File* file = nullptr;  // its file
     std::int32_t lastMain = 0, lastSub = 0, lastPart = 0;
     std::int32_t lastWritten = 0;
     std::uint8_t hitLevel = '-';
     bool goOn = true;
-    EntryReading reading;
-    // Where in the index file the title that previousEntry lacks is, -1 when
-    // it lacks none.
-    std::int64_t previousTitleAt = -1;
 };
 
-const IndexEntry& Current(const Program& p) {
-    return p.browser.currentEntry;
+template <typename Reader>
+void ReadIndexEntry(Reader& reader, std::int32_t n) {
+    SeekEntry(reader, n);
+    ReadOn(reader);
 }
 
-void ReadOn(Program& p, SearchRun& run) {
-    ReadEntryNumbers(p, run.reading);
-}
-
-void ReadIndexEntry(Program& p, SearchRun& run, std::int32_t n) {
-    SeekEntry(p, 0, n);
-    ReadOn(p, run);
-}
-
-void SettleTitles(Program& p, SearchRun& run) {
-    SettleTitle(p, p.browser.currentEntry, run.reading.titleAt);
-    SettleTitle(p, p.browser.previousEntry, run.previousTitleAt);
-}
-
-void Write(Program& p, SearchRun& run, const IndexEntry& e, std::uint8_t kind) {
-    AppendResultEntry(p, run.slot, ResultEntry{e.index, e.levelMark, kind});
+void Write(SearchRun& run, const SearchEntry& e, std::uint8_t kind) {
+    AppendResultEntry(*run.file, ResultEntry{e.index, e.levelMark, kind});
 }
 
 // Walks back from the entry just read over the run of entries that share the
-// number `of` picks; previousEntry ends as the earliest entry of that run.
-template <typename Number>
-void WalkBackToRunStart(Program& p, SearchRun& run, Number of) {
-    const std::int32_t number = of(Current(p));
-    while (of(Current(p)) == number && Current(p).index >= 0) {
-        p.browser.previousEntry = Current(p);
-        run.previousTitleAt = run.reading.titleAt;
-        SeekRelative(p, 0, -1);
-        ReadOn(p, run);
+// number `of` picks; the previous entry ends as the earliest entry of that run.
+template <typename Reader, typename Number>
+void WalkBackToRunStart(Reader& reader, Number of) {
+    const std::int32_t number = of(reader.current);
+    while (of(reader.current) == number && reader.current.index >= 0) {
+        KeepAsPrevious(reader);
+        SeekBack(reader);
+        ReadOn(reader);
     }
 }
 
@@ -86,57 +72,60 @@ void CountHit(Program& p, const SearchRun& run) {
 
 // The titles above the hit that the window has not shown yet: its main title,
 // and for a part title its sub title.
-void WriteOwningTitles(Program& p, SearchRun& run, std::int32_t hit) {
-    const std::int32_t mainNo = Current(p).mainNo, subNo = Current(p).subNo;
+template <typename Reader>
+void WriteOwningTitles(SearchRun& run, Reader& reader, std::int32_t hit) {
+    const std::int32_t mainNo = reader.current.mainNo, subNo = reader.current.subNo;
     if (run.hitLevel != '*' && mainNo != run.lastMain) {
-        WalkBackToRunStart(p, run, [](const IndexEntry& x) { return x.mainNo; });
-        run.lastMain = p.browser.previousEntry.mainNo;
-        run.lastSub = p.browser.previousEntry.subNo;
-        Write(p, run, p.browser.previousEntry, kKindContext);
-        ReadIndexEntry(p, run, hit);
+        WalkBackToRunStart(reader, [](const SearchEntry& x) { return x.mainNo; });
+        run.lastMain = reader.previous.mainNo;
+        run.lastSub = reader.previous.subNo;
+        Write(run, reader.previous, kKindContext);
+        ReadIndexEntry(reader, hit);
     }
     if (run.hitLevel == '.' && subNo != run.lastSub) {
         run.lastSub = subNo;
-        WalkBackToRunStart(p, run, [](const IndexEntry& x) { return x.subNo; });
-        Write(p, run, p.browser.previousEntry, kKindContext);
-        ReadIndexEntry(p, run, hit);
+        WalkBackToRunStart(reader, [](const SearchEntry& x) { return x.subNo; });
+        Write(run, reader.previous, kKindContext);
+        ReadIndexEntry(reader, hit);
     }
 }
 
-void WriteHitAndContinuations(Program& p, SearchRun& run, std::int32_t hit) {
-    const IndexEntry& e = Current(p);
-    AppendResultEntry(p, run.slot, ResultEntry{hit, run.hitLevel, kKindHit});
+template <typename Reader>
+void WriteHitAndContinuations(SearchRun& run, Reader& reader, std::int32_t hit) {
+    const SearchEntry& e = reader.current;
+    AppendResultEntry(*run.file, ResultEntry{hit, run.hitLevel, kKindHit});
     run.lastMain = e.mainNo;
     run.lastSub = e.subNo;
     run.lastPart = e.partNo;
     run.lastWritten = hit;
-    if (AtEnd(p, 0)) return;
+    if (AtEnd(reader)) return;
     for (;;) {
-        ReadOn(p, run);
-        const IndexEntry& c = Current(p);
+        ReadOn(reader);
+        const SearchEntry& c = reader.current;
         if (c.index < 0 || c.mainNo != run.lastMain || c.subNo != run.lastSub ||
             c.partNo != run.lastPart)
             return;
-        Write(p, run, c, kKindContext);
+        Write(run, c, kKindContext);
         run.lastWritten = c.index;
     }
 }
 
 // Everything below a main or sub title hit. A further match met here is marked
 // as a hit in place and takes no hit group of its own; returns the next match.
-std::int32_t WriteDescendants(Program& p, SearchRun& run, std::int32_t r) {
+template <typename Reader>
+std::int32_t WriteDescendants(Program& p, SearchRun& run, Reader& reader, std::int32_t r) {
     if (run.hitLevel != '*' && run.hitLevel != '/') return r;
-    const std::int32_t mainNo = Current(p).mainNo, subNo = Current(p).subNo;
+    const std::int32_t mainNo = reader.current.mainNo, subNo = reader.current.subNo;
     for (;;) {
-        ReadOn(p, run);
-        const IndexEntry& d = Current(p);
+        ReadOn(reader);
+        const SearchEntry& d = reader.current;
         if (d.index < 0 || d.mainNo != mainNo || (run.hitLevel == '/' && d.subNo != subNo))
             return r;
         if (d.index == r - 1) {
-            Write(p, run, d, kKindHit);
-            r = FindNextWord(p, run.key);
+            Write(run, d, kKindHit);
+            r = FindNextWordOfKey(p, run.key);
         } else {
-            Write(p, run, d, kKindContext);
+            Write(run, d, kKindContext);
         }
     }
 }
@@ -152,27 +141,39 @@ void AskToCancel(Program& p, SearchRun& run) {
     PopScreen(p.console);
 }
 
-void PollForCancel(Program& p, SearchRun& run) {
+template <typename Reader>
+void PollForCancel(Program& p, SearchRun& run, Reader& reader) {
     if (!KeyPressed(p.console)) return;
-    SettleTitles(p, run);
+    // The entries are whole before anything that waits for a key can look.
+    Settle(reader);
     GetKey(p.console, p.keyboard);
     if (!p.keyboard.KeyExtended && p.keyboard.KeyCode == kKeyEscape) AskToCancel(p, run);
 }
 
 // One match taken at the head of the search loop; returns the next match.
-std::int32_t HandleHitGroup(Program& p, SearchRun& run, std::int32_t r) {
-    if (run.slot == 0) run.slot = MakeResultWindow(p);
+template <typename Reader>
+std::int32_t HandleHitGroup(Program& p, SearchRun& run, Reader& reader, std::int32_t r) {
+    if (run.slot == 0) {
+        run.slot = MakeResultWindow(p);
+        run.file = &p.browser.slots[run.slot].file;
+    }
     run.hitLevel = p.words.state.wordLevel;
     CountHit(p, run);
     const std::int32_t hit = r - 1;
-    ReadIndexEntry(p, run, hit);
-    WriteOwningTitles(p, run, hit);
-    WriteHitAndContinuations(p, run, hit);
-    ReadIndexEntry(p, run, run.lastWritten);
-    r = FindNextWord(p, run.key);
-    r = WriteDescendants(p, run, r);
-    PollForCancel(p, run);
+    ReadIndexEntry(reader, hit);
+    WriteOwningTitles(run, reader, hit);
+    WriteHitAndContinuations(run, reader, hit);
+    ReadIndexEntry(reader, run.lastWritten);
+    r = FindNextWordOfKey(p, run.key);
+    r = WriteDescendants(p, run, reader, r);
+    PollForCancel(p, run, reader);
     return r;
+}
+
+template <typename Reader>
+void CollectHits(Program& p, SearchRun& run, Reader& reader, std::int32_t r) {
+    while (r >= 0 && run.goOn) r = HandleHitGroup(p, run, reader, r);
+    Settle(reader);
 }
 
 }  // namespace
@@ -191,17 +192,25 @@ bool GlobalSearch(Program& p) {
     ShowMessage(p, Str(), kSearching);
     p.console.backend->Show(p.console);
 
-    // The search reads around hits all over the index.
-    HoldWhole(p.browser.slots[0].file);
     SearchRun run;
     // A "/" typed last is part of the phrase but not of the word sought.
-    run.key = ReverseText(p.searchLine.text);
-    if (run.key.size() > 0 && run.key[0] == '/')
-        run.key = Str(run.key.data() + 1, run.key.size() - 1);
+    Str visual = ReverseText(p.searchLine.text);
+    if (visual.size() > 0 && visual[0] == '/') visual = Str(visual.data() + 1, visual.size() - 1);
+    run.key = ReverseText(visual);  // the key in the word list's order
     // "/" alone leaves no word: an empty key would match the whole word list.
-    std::int32_t r = run.key.empty() ? -1 : FindFirstWord(p, run.key);
-    while (r >= 0 && run.goOn) r = HandleHitGroup(p, run, r);
-    SettleTitles(p, run);
+    const std::int32_t r = visual.empty() ? -1 : FindFirstWord(p, visual);
+    // The search reads around hits all over the index: held in memory, it
+    // follows the index's decoded numbers; a damaged index goes through the
+    // store entry by entry.
+    HoldWhole(p.browser.slots[0].file);
+    HeldIndexReader held;
+    if (r >= 0 && StartHeldIndexReader(p, held)) {
+        CollectHits(p, run, held, r);
+    } else {
+        StoreReader store;
+        StartStoreReader(p, store);
+        CollectHits(p, run, store, r);
+    }
 
     if (run.slot == 0) {
         Bell(p.console);

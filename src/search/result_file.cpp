@@ -67,12 +67,8 @@ int MakeResultWindow(Program& p) {
     return slot;
 }
 
-void AppendResultEntry(Program& p, int slot, const ResultEntry& entry) {
-    std::uint8_t bytes[kResultEntryLength];
-    PutInt32(bytes, entry.record);
-    bytes[4] = entry.levelMark;
-    bytes[5] = entry.kind;
-    WriteBlock(p.browser.slots[slot].file, bytes, sizeof bytes);
+void AppendResultEntry(Program& p, int slot, ResultEntry entry) {
+    AppendResultEntry(p.browser.slots[slot].file, entry);
 }
 
 }  // namespace fehrest

@@ -21,6 +21,18 @@ std::array<std::uint8_t, kResultHeaderLength> ResultHeaderBytes(const ResultHead
 // header written; the file stays open. Returns the new slot.
 int MakeResultWindow(Program& p);
 
-void AppendResultEntry(Program& p, int slot, const ResultEntry& entry);
+void AppendResultEntry(Program& p, int slot, ResultEntry entry);
+// The same for the slot's open file; inline, for the search's thousands of
+// entries. Little-endian record number, level mark, kind.
+inline void AppendResultEntry(File& file, ResultEntry entry) {
+    const auto record = static_cast<std::uint32_t>(entry.record);
+    const std::uint8_t bytes[kResultEntryLength] = {static_cast<std::uint8_t>(record),
+                                                    static_cast<std::uint8_t>(record >> 8),
+                                                    static_cast<std::uint8_t>(record >> 16),
+                                                    static_cast<std::uint8_t>(record >> 24),
+                                                    entry.levelMark,
+                                                    entry.kind};
+    WriteBlock(file, bytes, sizeof bytes);
+}
 
 }  // namespace fehrest

@@ -30,7 +30,6 @@ using Block = std::array<std::uint8_t, kWordBlockSize>;
 
 struct WordRecord {
     std::array<std::uint8_t, kWordRecordSize> bytes{};
-    std::uint8_t levelMark() const { return bytes[kLevelMarkOffset]; }
 };
 
 std::int32_t ReadInt32(const std::uint8_t* at) {
@@ -83,15 +82,19 @@ void ReadTreeBlock(File& tree, std::int32_t number, Block& into) {
     CheckBlock(tree, into, number);
 }
 
-// Record r (from 1) of the word list; false when the list has no whole record r.
-bool ReadWordRecord(File& list, std::int64_t r, WordRecord& into) {
+// The bytes of record r (from 1) of the word list, read into spare unless
+// they are in memory already; null when the list has no whole record r.
+const std::uint8_t* ReadWordRecord(File& list, std::int64_t r, WordRecord& spare) {
     std::int64_t offset = (r - 1) * kWordRecordSize;
-    if (r < 1 || offset + kWordRecordSize > FileSize(list)) return false;
-    return ReadAt(list, offset, into.bytes.data(), into.bytes.size()) == into.bytes.size();
+    if (r < 1 || offset + kWordRecordSize > FileSize(list)) return nullptr;
+    if (const std::uint8_t* in = ReadInPlaceAt(list, offset, kWordRecordSize)) return in;
+    if (ReadAt(list, offset, spare.bytes.data(), spare.bytes.size()) != spare.bytes.size())
+        return nullptr;
+    return spare.bytes.data();
 }
 
-std::int32_t EntryNumber(const WordRecord& rec) {
-    return NumberFieldValue(rec.bytes.data() + kEntryNumberOffset, kEntryNumberWidth);
+std::int32_t EntryNumber(const std::uint8_t* record) {
+    return ParseNumberField(record + kEntryNumberOffset, kEntryNumberWidth);
 }
 
 // Compares the prefix of a stored key for k (its first length-of-k bytes, or
@@ -181,24 +184,29 @@ std::int32_t FindFirstWord(Program& p, const Str& visualWord) {
     if (i < 0 || Pointer(TreeEntry(*block, i)) == 0) return NotFound(s);
 
     std::int32_t r = Pointer(TreeEntry(*block, i));
-    WordRecord rec;
-    if (!ReadWordRecord(w.list, r, rec))
+    WordRecord spare;
+    const std::uint8_t* rec = ReadWordRecord(w.list, r, spare);
+    if (rec == nullptr)
         CorruptWordIndex(w.list, "word record " + std::to_string(r) + " outside the file");
     s.currentRecord = r;
-    s.wordLevel = rec.levelMark();
+    s.wordLevel = rec[kLevelMarkOffset];
     return EntryNumber(rec);
 }
 
 std::int32_t FindNextWord(Program& p, const Str& visualWord) {
+    if (p.words.state.currentRecord <= 0) return -1;
+    return FindNextWordOfKey(p, ReverseText(visualWord));
+}
+
+std::int32_t FindNextWordOfKey(Program& p, const Str& k) {
     WordIndex& w = p.words;
     WordSearchState& s = w.state;
     if (s.currentRecord <= 0) return -1;
-    Str k = ReverseText(visualWord);
-    WordRecord rec;
-    if (!ReadWordRecord(w.list, static_cast<std::int64_t>(s.currentRecord) + 1, rec) ||
-        ComparePrefix(rec.bytes.data(), kWordFieldLength, k) != 0)
-        return NotFound(s);
-    s.wordLevel = rec.levelMark();
+    WordRecord spare;
+    const std::uint8_t* rec =
+        ReadWordRecord(w.list, static_cast<std::int64_t>(s.currentRecord) + 1, spare);
+    if (rec == nullptr || ComparePrefix(rec, kWordFieldLength, k) != 0) return NotFound(s);
+    s.wordLevel = rec[kLevelMarkOffset];
     ++s.currentRecord;
     return EntryNumber(rec);
 }

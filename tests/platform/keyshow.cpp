@@ -69,14 +69,15 @@ void DrawTestScreen(Console& c) {
     for (int f = 0; f < 16; ++f) {
         SetFore(c, f);
         SetBack(c, f == 0 ? 7 : 0);
-        PutText(c, 13 + f * 4, 9, (f < 10 ? " " : "") + std::to_string(f) + " ");
+        std::string number = std::to_string(f);
+        PutText(c, 13 + f * 4, 9, (f < 10 ? " " + number : number) + " ");
     }
     SetFore(c, 15);
     SetBack(c, 1);
     PutText(c, 3, 10, "Back:");
     for (int b = 0; b < 8; ++b) {
         SetBack(c, b);
-        PutText(c, 13 + b * 4, 10, " " + std::to_string(b) + "  ");
+        PutText(c, 13 + b * 4, 10, std::string(1, ' ').append(std::to_string(b)).append("  "));
     }
     PutText(c, 3, 11, "Box:");
     PutCells(c, 13, 11, 0xB0, 0xDF, Attr(15, 1));

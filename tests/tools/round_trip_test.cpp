@@ -26,7 +26,7 @@ void ExpectRoundTrip(const std::string& source) {
         // Continuation records made by wrapping carry the rest of the text.
         while (got.size() < expected.size() && r < records.size() && records[r].mark == ' ' &&
                expected.compare(0, got.size() + 1, got + " ") == 0)
-            got += " " + Utf8OfVisual(TitleText(records[r++]));
+            got.append(" ").append(Utf8OfVisual(TitleText(records[r++])));
         EXPECT_EQ(got, expected) << "source line " << e.line;
     }
     EXPECT_EQ(r, records.size());
