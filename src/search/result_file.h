@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "browser/index_store.h"
@@ -26,13 +27,21 @@ void AppendResultEntry(Program& p, int slot, ResultEntry entry);
 // entries. Little-endian record number, level mark, kind.
 inline void AppendResultEntry(File& file, ResultEntry entry) {
     const auto record = static_cast<std::uint32_t>(entry.record);
-    const std::uint8_t bytes[kResultEntryLength] = {static_cast<std::uint8_t>(record),
-                                                    static_cast<std::uint8_t>(record >> 8),
-                                                    static_cast<std::uint8_t>(record >> 16),
-                                                    static_cast<std::uint8_t>(record >> 24),
-                                                    entry.levelMark,
-                                                    entry.kind};
-    WriteBlock(file, bytes, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::little) {
+        // Made in one register: bytes stored one by one and read back as a
+        // pair stall the copy that follows.
+        const std::uint64_t bytes =
+            record | std::uint64_t{entry.levelMark} << 32 | std::uint64_t{entry.kind} << 40;
+        WriteBlock(file, &bytes, kResultEntryLength);
+    } else {
+        const std::uint8_t bytes[kResultEntryLength] = {static_cast<std::uint8_t>(record),
+                                                        static_cast<std::uint8_t>(record >> 8),
+                                                        static_cast<std::uint8_t>(record >> 16),
+                                                        static_cast<std::uint8_t>(record >> 24),
+                                                        entry.levelMark,
+                                                        entry.kind};
+        WriteBlock(file, bytes, sizeof bytes);
+    }
 }
 
 }  // namespace fehrest
