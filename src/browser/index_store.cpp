@@ -325,24 +325,43 @@ void SettleTitle(Program& p, IndexEntry& e, std::int64_t& titleAt) {
     ReplaceTitleMarks(e);
 }
 
-const RecordNumbers* HeldRecordNumbers(Program& p) {
+bool PrepareRecordNumbers(Program& p) {
+    BrowserState& b = p.browser;
     File& index = SlotFile(p, 0);
-    const std::int64_t width = p.layout.recordLength;
-    const std::int64_t records = p.browser.slots[0].entryCount;
-    if (width != kIndexRecordLength || FileSize(index) != records * width) return nullptr;
-    const std::uint8_t* bytes = HeldBytes(index);
-    if (bytes == nullptr) return nullptr;
-    std::vector<RecordNumbers>& numbers = p.browser.recordNumbers;
-    if (numbers.size() != static_cast<std::size_t>(records)) {
-        numbers.resize(static_cast<std::size_t>(records));
-        for (std::size_t r = 0; r < numbers.size(); ++r) {
-            const std::uint8_t* raw = bytes + r * kIndexRecordLength;
-            numbers[r] = {raw[kMarkOffset], ParseNumberField(raw + kMainOffset, kMainWidth),
-                          ParseNumberField(raw + kSubOffset, kSubWidth),
-                          ParseNumberField(raw + kPartOffset, kPartWidth)};
-        }
+    const std::int64_t records = b.slots[0].entryCount;
+    if (p.layout.recordLength != kIndexRecordLength ||
+        FileSize(index) != records * kIndexRecordLength || !HeldWhole(index))
+        return false;
+    if (!b.recordNumbers) {
+        b.recordNumbers.reset(new RecordNumbers[static_cast<std::size_t>(records) + 1]);
+        b.decodedChunks.assign(static_cast<std::size_t>(records >> kNumberChunkShift) + 1, 0);
     }
-    return numbers.data();
+    return true;
+}
+
+void DecodeRecordChunk(BrowserState& b, std::int32_t chunk) {
+    File& index = b.slots[0].file;
+    const std::int64_t first = static_cast<std::int64_t>(chunk) << kNumberChunkShift;
+    const std::int64_t count =
+        std::min<std::int64_t>(std::int64_t{1} << kNumberChunkShift, b.slots[0].entryCount - first);
+    const std::int64_t offset = first * kIndexRecordLength;
+    const std::size_t wanted = static_cast<std::size_t>(count * kIndexRecordLength);
+    const std::size_t got = HeldCount(index, offset, wanted);
+    const std::uint8_t* bytes = got > 0 ? HeldAt(index, offset, got) : nullptr;
+    for (std::int64_t r = 0; r < count; ++r) {
+        RecordNumbers& n = b.recordNumbers[static_cast<std::size_t>(first + r)];
+        // Records a file cut short behind the program no longer has read as
+        // blank ones.
+        if (static_cast<std::size_t>((r + 1) * kIndexRecordLength) > got) {
+            n = {' ', 0, 0, 0};
+            continue;
+        }
+        const std::uint8_t* raw = bytes + r * kIndexRecordLength;
+        n = {raw[kMarkOffset], ParseNumberField(raw + kMainOffset, kMainWidth),
+             ParseNumberField(raw + kSubOffset, kSubWidth),
+             ParseNumberField(raw + kPartOffset, kPartWidth)};
+    }
+    b.decodedChunks[static_cast<std::size_t>(chunk)] = 1;
 }
 
 void ReadRecordInto(Program& p, IndexEntry& e, std::int32_t record) {

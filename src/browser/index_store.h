@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,11 +60,13 @@ struct WindowSlot {
     std::int32_t firstShown = 0;
 };
 
-// The level mark and numbers of one index record, decoded.
+// The level mark and numbers of one index record, decoded. Left without
+// initial values: a table of them takes memory only where it is decoded.
 struct RecordNumbers {
-    std::uint8_t levelMark = ' ';
-    std::int32_t mainNo = 0, subNo = 0, partNo = 0;
+    std::uint8_t levelMark;
+    std::int32_t mainNo, subNo, partNo;
 };
+inline constexpr int kNumberChunkShift = 8;  // records decoded 256 at a time
 
 struct BrowserState {
     PStr<79> indexFileName = kIndexFileName;
@@ -75,9 +78,11 @@ struct BrowserState {
     std::int32_t searchCounter = 0;
     // Totals of the main window header, counted from the index file at start-up.
     std::int32_t partTotal = 0, subTotal = 0, mainTotal = 0;
-    // Every record's numbers, decoded once the index is held in memory (the
-    // file does not change while the program runs).
-    std::vector<RecordNumbers> recordNumbers;
+    // The numbers of the index's records, decoded a chunk at a time as a
+    // search first reaches them (the file does not change while the program
+    // runs, so they are decoded once).
+    std::unique_ptr<RecordNumbers[]> recordNumbers;
+    std::vector<std::uint8_t> decodedChunks;
     // Tests set this to have the global search read through the store even
     // when the index is held in memory, to compare the two ways.
     bool searchThroughStore = false;
@@ -147,9 +152,15 @@ void ReadEntryNumbers(Program& p, EntryReading& reading);
 void SettleTitle(Program& p, IndexEntry& e, std::int64_t& titleAt);
 
 // For a reader that follows the numbers of many records without the store:
-// the numbers of every record of an index held whole in memory and made of
-// whole records, or null (the reader then goes through the store).
-const RecordNumbers* HeldRecordNumbers(Program& p);
+// true when the index is held in memory and made of whole records, with the
+// table for their numbers made (else the reader goes through the store).
+bool PrepareRecordNumbers(Program& p);
+void DecodeRecordChunk(BrowserState& b, std::int32_t chunk);
+inline const RecordNumbers& NumbersOfRecord(BrowserState& b, std::int32_t record) {
+    const std::int32_t chunk = record >> kNumberChunkShift;
+    if (!b.decodedChunks[static_cast<std::size_t>(chunk)]) DecodeRecordChunk(b, chunk);
+    return b.recordNumbers[static_cast<std::size_t>(record)];
+}
 // Gives e the title and fields of an index record as reading it whole over an
 // entry of stored widths would; slot 0's position stays.
 void ReadRecordInto(Program& p, IndexEntry& e, std::int32_t record);

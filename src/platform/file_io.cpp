@@ -27,14 +27,14 @@ namespace {
 // to the system, but for files held whole (below).
 constexpr std::int64_t kReadWindowSize = 64 * 1024;
 constexpr std::size_t kWindowedReadLimit = 256;
-// A file up to this size (the index, word tree and word list of any real book)
-// is held whole instead when its reader asks, read at the next small read,
-// word tree blocks included: a global search reads tens of thousands of
-// entries all over the index, and each refill of a part window copies 64 KB in
-// a system call. Browsing alone keeps to the window, so a large index costs
-// no more memory than a screenful needs.
-constexpr std::int64_t kWholeFileLimit = 16 * 1024 * 1024;
-constexpr std::size_t kWholeFileReadLimit = 4096;
+// A file up to kHeldFileLimit (the index, word tree and word list of any real
+// book) is held whole instead when its reader asks, word tree blocks included:
+// a global search reads tens of thousands of entries all over the index, and
+// each refill of a part window copies 64 KB in a system call. Its pages come
+// in as reads reach them, so a search reads the index only around its hits.
+// Browsing alone keeps to the window, so a large index costs no more memory
+// than a screenful needs.
+constexpr std::size_t kHeldFileReadLimit = 4096;
 constexpr std::size_t kPendingWritesLimit = 64 * 1024;
 
 std::size_t PreadAll(File& file, std::int64_t offset, void* buffer, std::size_t n) {
@@ -76,28 +76,49 @@ bool InReadWindow(const File& file, std::int64_t offset, std::size_t n) {
                file.windowStart + static_cast<std::int64_t>(file.readWindow.size());
 }
 
-bool HeldWhole(const File& file) {
-    return file.holdWhole && file.size <= kWholeFileLimit;
-}
-
 // Out of line, so that the common read, a hit in the window, stays short.
 [[gnu::noinline]] void RefillReadWindow(File& file, std::int64_t offset) {
-    const bool whole = HeldWhole(file);
-    file.windowStart = whole ? 0 : offset - offset % (kReadWindowSize / 2);
-    file.readWindow.resize(static_cast<std::size_t>(whole ? file.size : kReadWindowSize));
+    file.windowStart = offset - offset % (kReadWindowSize / 2);
+    file.readWindow.resize(static_cast<std::size_t>(kReadWindowSize));
     file.readWindow.resize(
         PreadAll(file, file.windowStart, file.readWindow.data(), file.readWindow.size()));
-    file.windowIsWholeFile = whole;
+}
+
+// The held store, allocated at the first read: left uninitialised, so pages
+// no read reaches take no memory.
+void MakeHeldStore(File& file) {
+    if (file.heldBytes) return;
+    const auto pages = static_cast<std::size_t>((file.size >> kHeldPageShift) + 1);
+    file.heldBytes.reset(new std::uint8_t[static_cast<std::size_t>(file.size) + 1]);
+    file.heldPages.assign(pages, 0);
+    file.heldLength = file.size;
+}
+
+void FetchHeldPage(File& file, std::int64_t page) {
+    const std::int64_t start = page << kHeldPageShift;
+    const std::int64_t want =
+        std::min<std::int64_t>(std::int64_t{1} << kHeldPageShift, file.size - start);
+    const std::size_t got =
+        PreadAll(file, start, file.heldBytes.get() + start, static_cast<std::size_t>(want));
+    // A file cut short behind the program ends where its bytes end.
+    if (static_cast<std::int64_t>(got) < want)
+        file.heldLength = std::min(file.heldLength, start + static_cast<std::int64_t>(got));
+    file.heldPages[static_cast<std::size_t>(page)] = 1;
 }
 
 bool ReadsThroughWindow(const File& file, std::size_t n) {
     return file.readOnly &&
-           (n <= kWindowedReadLimit || (n <= kWholeFileReadLimit && HeldWhole(file)));
+           (n <= kWindowedReadLimit || (n <= kHeldFileReadLimit && HeldWhole(file)));
 }
 
 std::size_t ReadThroughWindow(File& file, std::int64_t offset, void* buffer, std::size_t n) {
-    // Past the end of a file held whole there is nothing more to fetch.
-    if (!InReadWindow(file, offset, n) && !file.windowIsWholeFile) RefillReadWindow(file, offset);
+    if (HeldWhole(file)) {
+        const std::size_t got = HeldCount(file, offset, n);
+        if (got > 0)
+            std::copy_n(HeldAt(file, offset, got), got, static_cast<std::uint8_t*>(buffer));
+        return got;
+    }
+    if (!InReadWindow(file, offset, n)) RefillReadWindow(file, offset);
     std::int64_t from = offset - file.windowStart;
     std::int64_t available = static_cast<std::int64_t>(file.readWindow.size()) - from;
     std::size_t got = available <= 0 ? 0 : std::min<std::size_t>(n, available);
@@ -176,7 +197,8 @@ void CloseFile(File& file) {
     if (!file.isOpen()) return;
     FlushFile(file);
     file.readWindow = {};
-    file.windowIsWholeFile = false;
+    file.heldBytes.reset();
+    file.heldPages = {};
     file.holdWhole = false;
     file.pendingWrites = {};
     int fd = file.fd;
@@ -218,10 +240,25 @@ void FailOn(const char* operation, const File& file) {
     Fail(operation, file.path);
 }
 
-const std::uint8_t* HeldBytes(File& file) {
-    if (!file.readOnly || !HeldWhole(file)) return nullptr;
-    if (!file.windowIsWholeFile) RefillReadWindow(file, 0);
-    return file.readWindow.data();
+const std::uint8_t* FetchHeld(File& file, std::int64_t offset, std::size_t n) {
+    if (!HeldWhole(file)) return nullptr;
+    MakeHeldStore(file);
+    const std::int64_t last = (offset + static_cast<std::int64_t>(n) - 1) >> kHeldPageShift;
+    for (std::int64_t page = offset >> kHeldPageShift; n > 0 && page <= last; ++page)
+        if (!file.heldPages[static_cast<std::size_t>(page)]) FetchHeldPage(file, page);
+    return file.heldBytes.get() + offset;
+}
+
+std::size_t HeldCount(File& file, std::int64_t offset, std::size_t n) {
+    MakeHeldStore(file);
+    const auto available = [&] {
+        const std::int64_t left = file.heldLength - offset;
+        return offset < 0 || left <= 0 ? std::size_t{0}
+                                       : std::min<std::size_t>(n, static_cast<std::size_t>(left));
+    };
+    // Fetching the pages may find the file shorter than it was opened.
+    if (const std::size_t got = available(); got > 0) FetchHeld(file, offset, got);
+    return available();
 }
 
 std::size_t ReadBlock(File& file, void* buffer, std::size_t n) {
@@ -247,7 +284,7 @@ void WriteBlockOutOfLine(File& file, const void* buffer, std::size_t n) {
 void HoldWhole(File& file) {
     if (file.holdWhole) return;
     file.holdWhole = true;
-    // The part window goes, so the next read fetches the whole file.
+    // The part window goes: from now on reads fetch the file's pages.
     file.readWindow = {};
     file.windowStart = 0;
 }

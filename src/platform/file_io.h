@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,14 +25,18 @@ struct File {
 
     // A file opened for reading only is read through a window of its bytes, so
     // the many small reads of entries and word records cost a copy, not a
-    // system call each. The window is 64 KB, or the whole file (up to 16 MB)
-    // once a reader of records all over it asks for that with HoldWhole.
+    // system call each. The window is 64 KB, or, once a reader of records all
+    // over the file asks for that with HoldWhole, the whole file (up to 16 MB)
+    // in memory, each 32 KB page fetched when a read first reaches it.
     // Nothing of this run writes such a file.
     bool readOnly = false;
     bool holdWhole = false;
     std::vector<std::uint8_t> readWindow;
     std::int64_t windowStart = 0;
-    bool windowIsWholeFile = false;
+    std::unique_ptr<std::uint8_t[]> heldBytes;  // the file's bytes at their offsets
+    std::vector<std::uint8_t> heldPages;        // 1 for each page fetched
+    // The bytes there are: the size, less what a fetch found missing.
+    std::int64_t heldLength = 0;
     // With BufferWrites, writes that follow one another are gathered here and
     // reach the file when it is read, flushed or closed, or the buffer fills.
     // The buffer is allocated whole at the first write; pendingLength bytes of
@@ -110,24 +115,35 @@ inline bool OperationCounted(long& counter) {
 // Ends the run for a failed operation on the file, with the errno's code.
 [[noreturn]] void FailOn(const char* operation, const File& file);
 
-// The bytes of a file held whole (HoldWhole), fetched now if they are not in
-// memory yet; null for a file that is not held whole. Nothing is counted: the
-// reader counts what it reads of them.
-const std::uint8_t* HeldBytes(File& file);
+inline constexpr std::int64_t kHeldFileLimit = 16 * 1024 * 1024;
+inline constexpr int kHeldPageShift = 15;  // 32 KB pages
 
-// ReadBlock without the copy, for a file held whole once its bytes are in
-// memory: got bytes at the returned address, counted as one read. Otherwise
-// (not held whole, or not loaded yet) nothing is read and the answer is null.
-// Inline: a global search reads tens of thousands of entries through it.
+inline bool HeldWhole(const File& file) {
+    return file.readOnly && file.holdWhole && file.size <= kHeldFileLimit;
+}
+
+// The held bytes of a range within the file's held length, fetching the
+// pages it reaches; null when the file is not held whole. Nothing is counted:
+// the reader counts what it reads.
+const std::uint8_t* FetchHeld(File& file, std::int64_t offset, std::size_t n);
+inline const std::uint8_t* HeldAt(File& file, std::int64_t offset, std::size_t n) {
+    if (file.heldBytes && n > 0 && file.heldPages[offset >> kHeldPageShift] &&
+        file.heldPages[(offset + static_cast<std::int64_t>(n) - 1) >> kHeldPageShift])
+        return file.heldBytes.get() + offset;
+    return FetchHeld(file, offset, n);
+}
+// How many of n bytes at the offset a file held whole has (0 outside it),
+// their pages fetched.
+std::size_t HeldCount(File& file, std::int64_t offset, std::size_t n);
+
+// ReadBlock without the copy, for a file held whole: got bytes at the
+// returned address, counted as one read. For other files nothing is read
+// and the answer is null. Inline: a search reads thousands of entries so.
 inline const std::uint8_t* ReadInPlace(File& file, std::size_t n, std::size_t& got) {
-    if (!file.windowIsWholeFile || file.position < 0 || file.pendingLength > 0) return nullptr;
+    if (!HeldWhole(file) || file.position < 0) return nullptr;
     if (OperationCounted(fileLayerControl.reads)) FailOn("read", file);
-    const std::int64_t available =
-        static_cast<std::int64_t>(file.readWindow.size()) - file.position;
-    got = available <= 0
-              ? 0
-              : (n < static_cast<std::size_t>(available) ? n : static_cast<std::size_t>(available));
-    const std::uint8_t* at = file.readWindow.data() + (got == 0 ? 0 : file.position);
+    got = HeldCount(file, file.position, n);
+    const std::uint8_t* at = file.heldBytes.get() + (got == 0 ? 0 : file.position);
     fileLayerControl.bytesRead += static_cast<long>(got);
     file.position += static_cast<std::int64_t>(got);
     return at;
@@ -137,6 +153,12 @@ inline const std::uint8_t* ReadInPlace(File& file, std::size_t n, std::size_t& g
 // already (the file's window or the whole file held): their address, counted
 // as one read; otherwise null, with nothing read.
 inline const std::uint8_t* ReadInPlaceAt(File& file, std::int64_t offset, std::size_t n) {
+    if (HeldWhole(file)) {
+        if (n == 0 || HeldCount(file, offset, n) != n) return nullptr;
+        if (OperationCounted(fileLayerControl.reads)) FailOn("read", file);
+        fileLayerControl.bytesRead += static_cast<long>(n);
+        return file.heldBytes.get() + offset;
+    }
     const std::int64_t from = offset - file.windowStart;
     if (!file.readOnly || offset < 0 || n == 0 || from < 0 ||
         from + static_cast<std::int64_t>(n) > static_cast<std::int64_t>(file.readWindow.size()))

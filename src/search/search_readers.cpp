@@ -74,11 +74,10 @@ void Settle(StoreReader& r) {
 bool StartHeldIndexReader(Program& p, HeldIndexReader& r) {
     const BrowserState& b = p.browser;
     if (b.searchThroughStore || !HasStoredWidths(b.currentEntry)) return false;
-    const RecordNumbers* numbers = HeldRecordNumbers(p);
-    if (numbers == nullptr) return false;
+    if (!PrepareRecordNumbers(p)) return false;
     r.program = &p;
     r.index = &p.browser.slots[0].file;
-    r.numbers = numbers;
+    r.browser = &p.browser;
     r.count = b.slots[0].entryCount;
     r.at = FilePosition(*r.index) / kIndexRecordLength;
     r.slotCurrent = b.slots[0].current;

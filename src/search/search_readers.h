@@ -32,7 +32,7 @@ struct StoreReader {
 struct HeldIndexReader {
     Program* program = nullptr;
     File* index = nullptr;
-    const RecordNumbers* numbers = nullptr;
+    BrowserState* browser = nullptr;
     std::int32_t count = 0;
     std::int64_t at = 0;           // slot 0's position in entries; may lie outside the index
     std::int32_t slotCurrent = 0;  // what the store keeps as slot 0's current entry
@@ -96,7 +96,7 @@ inline void ReadOn(HeldIndexReader& r) {
     if (OperationCounted(layer.reads)) FailOn("read", *r.index);
     layer.bytesRead += kIndexRecordLength;
     const auto n = static_cast<std::int32_t>(r.at);
-    const RecordNumbers& d = r.numbers[n];
+    const RecordNumbers& d = NumbersOfRecord(*r.browser, n);
     r.current = {n, d.levelMark, d.mainNo, d.subNo, d.partNo};
     r.currentRecord = n;
     r.slotCurrent = n;

@@ -1,4 +1,4 @@
-// The file layer's read window and gathered writes, which the word search
+// The file layer's read window, held files and gathered writes, which the search
 // leans on: reads anywhere, forwards and backwards and past the end, give the
 // file's bytes; gathered writes are on disk once read, flushed or closed, and
 // a failure in handing them over is fatal as at the write.
@@ -20,28 +20,58 @@ std::string Pattern(std::size_t n) {
     return s;
 }
 
-TEST(FileBuffering, WindowedReadsGiveTheFilesBytesAnywhere) {
+TEST(FileBuffering, WindowedAndHeldReadsGiveTheFilesBytesAnywhere) {
     TempDir dir;
     const std::string bytes = Pattern(200000);
     WriteFile(dir.File("data"), bytes);
-    File f;
-    OpenFile(f, dir.File("data"), OpenMode::kRead);
-    // Forwards in entry-sized steps, backwards across window boundaries,
-    // scattered, across the end, and a block too large for the window.
+    // Forwards in entry-sized steps, backwards across window and page
+    // boundaries, scattered, across the end, and blocks larger than the window
+    // takes.
     std::vector<std::pair<std::int64_t, std::size_t>> reads;
     for (std::int64_t at = 0; at < 70000; at += 112) reads.push_back({at, 112});
     for (std::int64_t at = 100000; at > 20000; at -= 112) reads.push_back({at, 112});
     for (std::int64_t at : {199990, 5, 131071, 32767, 65535, 199999}) reads.push_back({at, 24});
     reads.push_back({199900, 200});
     reads.push_back({1000, 512});
-    for (auto [at, n] : reads) {
-        std::string got(n, '\x55');
-        std::size_t count = ReadAt(f, at, got.data(), n);
-        ASSERT_EQ(count, std::min<std::size_t>(n, bytes.size() - at)) << at;
-        ASSERT_EQ(got.substr(0, count), bytes.substr(at, count)) << at;
+    reads.push_back({32000, 4096});
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held whole" : "through the window");
+        File f;
+        OpenFile(f, dir.File("data"), OpenMode::kRead);
+        if (held) HoldWhole(f);
+        for (auto [at, n] : reads) {
+            std::string got(n, '\x55');
+            std::size_t count = ReadAt(f, at, got.data(), n);
+            ASSERT_EQ(count, std::min<std::size_t>(n, bytes.size() - at)) << at;
+            ASSERT_EQ(got.substr(0, count), bytes.substr(at, count)) << at;
+            // In place, where the bytes are in memory already.
+            if (const std::uint8_t* in = ReadInPlaceAt(f, at, count)) {
+                ASSERT_EQ(std::string(reinterpret_cast<const char*>(in), count),
+                          got.substr(0, count));
+            }
+        }
+        std::string past(6, '\0');
+        EXPECT_EQ(ReadAt(f, 300000, past.data(), 6), 0u);
+        CloseFile(f);
     }
-    std::string past(6, '\0');
-    EXPECT_EQ(ReadAt(f, 300000, past.data(), 6), 0u);
+}
+
+// A file held whole that is cut short behind the program reads as what is
+// left of it, never as bytes it does not have.
+TEST(FileBuffering, AHeldFileCutShortReadsAsWhatIsLeft) {
+    TempDir dir;
+    const std::string bytes = Pattern(100000);
+    WriteFile(dir.File("data"), bytes);
+    File f;
+    OpenFile(f, dir.File("data"), OpenMode::kRead);
+    HoldWhole(f);
+    std::string got(112, '\0');
+    ASSERT_EQ(ReadAt(f, 0, got.data(), 112), 112u);  // the first page is in
+    WriteFile(dir.File("data"), bytes.substr(0, 40000));
+    EXPECT_EQ(ReadAt(f, 39950, got.data(), 112), 50u);
+    EXPECT_EQ(got.substr(0, 50), bytes.substr(39950, 50));
+    EXPECT_EQ(ReadAt(f, 70000, got.data(), 112), 0u);
+    EXPECT_EQ(ReadInPlaceAt(f, 39950, 112), nullptr);
     CloseFile(f);
 }
 
