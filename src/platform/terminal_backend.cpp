@@ -1,9 +1,10 @@
-// The ncursesw backend. The console's cells go to the screen through the
-// code-page glyph table and the PC colour map, and only when the program polls
-// for a key or reads one; ncurses then sends what differs from the terminal's
-// screen, with line insert/delete for scrolled lists. Input bypasses ncurses:
-// bytes come from the terminal file and go through the key decoder, with the
-// terminal's own terminfo key strings added to its table.
+// The ncursesw backend. ncurses sets up the terminal (modes, its description,
+// the alternate screen) and puts it back; the screen itself goes out through
+// the screen writer, which sends only what differs from what the terminal
+// shows, scrolling the list where it moved, and only when the program polls
+// for a key or waits for one. Input bypasses ncurses: bytes come from the
+// terminal file and go through the key decoder, with the terminal's own
+// terminfo key strings added to its table.
 #include "platform/terminal_backend.h"
 
 #include <curses.h>
@@ -31,6 +32,7 @@
 #include "persian/screen_glyphs.h"
 #include "platform/fatal.h"
 #include "platform/key_decoder.h"
+#include "platform/screen_writer.h"
 #include "platform/terminal_colours.h"
 #include "platform/terminal_signals.h"
 
@@ -152,9 +154,7 @@ class TerminalBackend final : public Backend {
     void Restore() override;
 
   private:
-    void MakeStyles();
-    bool DrawChangedCells(const Console& console, int y);
-    void ShowCursorState(const Console& console);
+    void SetUpWriter();
     void TakeResize();
     void ShowSizeNotice();
     KeyStatus Decode(KeyEvent& key);
@@ -166,16 +166,13 @@ class TerminalBackend final : public Backend {
     termios userModes_{};
     bool breakChecking_ = true;
     ColourDepth depth_ = ColourDepth::kNone;
-    attr_t attrOf_[256] = {};
-    short pairOf_[256] = {};
     CursorShapes shapes_;
     KeyTable keys_;
     KeyInput input_;
     Clock::time_point lastByte_ = Clock::now();
     std::optional<KeyEvent> waiting_;  // decoded by the key-pressed test
-    ScreenSnapshot shown_{};
-    cchar_t rows_[kScreenRows][kScreenColumns] = {};  // what stdscr was given
-    bool shownValid_ = false;
+    ScreenWriter writer_;
+    std::string hideCursor_, showCursor_, normal_;
     int shownVisible_ = -1;  // cursor visibility last sent; -1 unknown
     bool tooSmall_ = false;
     bool noticeShown_ = false;
@@ -198,74 +195,69 @@ TerminalBackend::TerminalBackend() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);  // application cursor keys, as terminfo's key strings assume
-    idlok(stdscr, TRUE);
-    idcok(stdscr, TRUE);
-    scrollok(stdscr, FALSE);
     depth_ = DepthOfTerminal();
-    // Every cell has a pair of its own, so pair 0 is free to be the terminal's
-    // own colours: the reset that ends each update is then sgr0 alone.
-    if (depth_ != ColourDepth::kNone && COLOR_PAIRS > PairsNeeded(depth_)) use_default_colors();
-    MakeStyles();
+    SetUpWriter();
     std::string term = termname();
     shapes_ = CursorShapesFor(term);
     keys_ = BuildKeyTable(TerminfoKeys());
     breakChecking_ = (userModes_.c_lflag & ISIG) != 0;
     SetBreakChecking(breakChecking_);
     SendNow(kBidiExplicit);
-    SetEmergencyRestore(kBidiImplicit + shapes_.restore + Capability("sgr0") + Capability("cnorm") +
-                            Capability("rmkx") + Capability("rmcup"),
+    SetEmergencyRestore(ForgetScreen(writer_) + kBidiImplicit + shapes_.restore + normal_ +
+                            showCursor_ + Capability("rmkx") + Capability("rmcup"),
                         userModes_);
     tooSmall_ = LINES < kScreenRows || COLS < kScreenColumns;
 }
 
-// One attribute and colour pair per attribute byte, the pairs made once.
-void TerminalBackend::MakeStyles() {
-    for (int a = 0; a < 256; ++a) {
-        auto attr = static_cast<std::uint8_t>(a);
-        CellStyle s = StyleForAttr(attr, depth_);
-        attrOf_[a] = (s.bold ? A_BOLD : A_NORMAL) | (s.blink ? A_BLINK : A_NORMAL) |
-                     (s.reverse ? A_REVERSE : A_NORMAL);
-        if (depth_ == ColourDepth::kNone) continue;
-        pairOf_[a] = static_cast<short>(PairForAttr(attr, depth_, COLOR_PAIRS));
-        // Each pair once: blink and, with eight colours, the bright half share pairs.
-        bool firstOfPair = a < 0x80 && (depth_ == ColourDepth::kSixteen || (a & 8) == 0);
-        if (firstOfPair && pairOf_[a] != 0)
-            init_pair(pairOf_[a], static_cast<short>(s.fore), static_cast<short>(s.back));
+// The screen goes out through the writer, which needs only the terminal's
+// strings; ncurses keeps the terminal's modes and reads its description.
+void TerminalBackend::SetUpWriter() {
+    auto param1 = [](const char* name) -> std::function<std::string(int)> {
+        std::string cap = Capability(name);
+        if (cap.empty()) return {};
+        return [cap](int a) {
+            const char* s = tiparm(cap.c_str(), a);  // a static buffer: copy at once
+            return std::string(s ? s : "");
+        };
+    };
+    auto param2 = [](const char* name) -> std::function<std::string(int, int)> {
+        std::string cap = Capability(name);
+        if (cap.empty()) return {};
+        return [cap](int a, int b) {
+            const char* s = tiparm(cap.c_str(), a, b);
+            return std::string(s ? s : "");
+        };
+    };
+    TerminalStrings& t = writer_.strings;
+    t.moveTo = param2("cup");
+    t.column = param1("hpa");
+    t.right = param1("cuf");
+    t.eraseChars = param1("ech");
+    t.scrollRegion = param2("csr");
+    t.fore = param1("setaf");
+    t.back = param1("setab");
+    t.scrollUp = Capability("ind");
+    t.scrollDown = Capability("ri");
+    t.scrollUpBy = param1("indn");
+    t.scrollDownBy = param1("rin");
+    t.normal = normal_ = Capability("sgr0");
+    t.bold = Capability("bold");
+    t.blink = Capability("blink");
+    t.reverse = Capability("rev");
+    t.clear = Capability("clear");
+    t.backgroundErase = tigetflag(const_cast<char*>("bce")) > 0;
+    t.lastCellScrolls =
+        tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+    if (!t.moveTo) {
+        const char* term = std::getenv("TERM");
+        throw ProgramExit{1, std::string("fehrest: terminal type ") + (term ? term : "(none)") +
+                                 " cannot move the cursor"};
     }
-}
-
-// Hands ncurses only the cells of row y that changed since the last update
-// (all of them after a resize): the key's cost is then what it changed, not
-// the whole screen, since most cells of a scrolled list stay as they were.
-bool TerminalBackend::DrawChangedCells(const Console& console, int y) {
-    const std::uint8_t* now = console.cells.data() + CellOffset(1, y);
-    const std::uint8_t* before = shown_.data() + CellOffset(1, y);
-    if (shownValid_ && std::memcmp(now, before, kScreenColumns * 2) == 0) return false;
-    cchar_t* row = rows_[y - 1];
-    int first = -1, last = -1;
-    for (int x = 0; x < kScreenColumns; ++x) {
-        std::uint8_t glyphByte = now[2 * x], a = now[2 * x + 1];
-        if (shownValid_ && glyphByte == before[2 * x] && a == before[2 * x + 1]) continue;
-        wchar_t glyph[2] = {static_cast<wchar_t>(ScreenGlyph[glyphByte]), 0};
-        setcchar(&row[x], glyph, attrOf_[a], pairOf_[a], nullptr);
-        if (first < 0) first = x;
-        last = x;
-    }
-    if (first < 0) return false;
-    mvwadd_wchnstr(stdscr, y - 1, first, row + first, last - first + 1);
-    std::memcpy(shown_.data() + CellOffset(1, y), now, kScreenColumns * 2);
-    return true;
-}
-
-void TerminalBackend::ShowCursorState(const Console& console) {
-    int visible = CursorVisible(console) ? 1 : 0;
-    if (visible != shownVisible_) {
-        curs_set(visible);
-        // Showing the cursor may reset its shape (the Linux console's cnorm does).
-        if (visible) SendNow(shapes_.underline);
-        shownVisible_ = visible;
-    }
-    wmove(stdscr, console.cursorY - 1, console.cursorX - 1);
+    hideCursor_ = Capability("civis");
+    showCursor_ = Capability("cnorm");
+    writer_.termLines = LINES;
+    writer_.termColumns = COLS;
+    SetUpScreenWriter(writer_, depth_, ScreenGlyph.data());
 }
 
 void TerminalBackend::Show(const Console& console) {
@@ -275,18 +267,14 @@ void TerminalBackend::Show(const Console& console) {
         if (!noticeShown_) ShowSizeNotice();
         return;
     }
-    bool changed = !shownValid_;
-    for (int y = 1; y <= kScreenRows; ++y)
-        if (DrawChangedCells(console, y)) changed = true;
-    shownValid_ = true;
-    int y = 0, x = 0;
-    getyx(stdscr, y, x);
-    if (changed || y != console.cursorY - 1 || x != console.cursorX - 1 ||
-        shownVisible_ != (CursorVisible(console) ? 1 : 0)) {
-        ShowCursorState(console);
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
+    int visible = CursorVisible(console) ? 1 : 0;
+    std::string out;
+    // Showing the cursor may reset its shape (the Linux console's cnorm does).
+    if (visible != shownVisible_) out += visible ? showCursor_ + shapes_.underline : hideCursor_;
+    shownVisible_ = visible;
+    out += UpdateScreen(writer_, console.cells.data(), console.cursorY - 1, console.cursorX - 1,
+                        visible != 0);
+    if (!out.empty()) SendNow(out);
 }
 
 void TerminalBackend::TakeResize() {
@@ -294,20 +282,18 @@ void TerminalBackend::TakeResize() {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
     resize_term(ws.ws_row, ws.ws_col);
     tooSmall_ = LINES < kScreenRows || COLS < kScreenColumns;
-    werase(stdscr);
-    clearok(curscr, TRUE);  // whatever the terminal kept of the old size goes
-    shownValid_ = false;
+    SendNow(ForgetScreen(writer_));  // whatever the terminal kept of the old size goes
+    writer_.termLines = LINES;
+    writer_.termColumns = COLS;
     shownVisible_ = -1;
     noticeShown_ = false;
 }
 
 void TerminalBackend::ShowSizeNotice() {
-    curs_set(0);
+    std::string notice(kSizeNotice);
+    if (static_cast<int>(notice.size()) > COLS) notice.resize(static_cast<std::size_t>(COLS));
+    SendNow(ForgetScreen(writer_) + normal_ + hideCursor_ + Capability("clear") + notice);
     shownVisible_ = 0;
-    werase(stdscr);
-    mvwaddnstr(stdscr, 0, 0, kSizeNotice, COLS);
-    wnoutrefresh(stdscr);
-    doupdate();
     noticeShown_ = true;
 }
 
@@ -396,8 +382,7 @@ void TerminalBackend::SetBreakChecking(bool on) {
 
 void TerminalBackend::Restore() {
     if (screen_ == nullptr) return;
-    curs_set(1);
-    wattrset(stdscr, A_NORMAL);
+    SendNow(ForgetScreen(writer_) + normal_ + showCursor_);
     endwin();
     SendNow(kBidiImplicit + shapes_.restore);
     delscreen(screen_);

@@ -1,0 +1,295 @@
+// The terminal update: the bytes it sends, played on a small model of an
+// xterm-like terminal, must leave every cell looking as the image asks, after
+// scrolls of the list, page moves, scattered changes and a forgotten screen;
+// and a scrolled list must cost a scroll, not a repaint.
+#include "platform/screen_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "persian/screen_glyphs.h"
+
+namespace fehrest {
+namespace {
+
+constexpr int kRows = 25, kColumns = 80;
+using Image = std::vector<std::uint8_t>;  // 4,000 bytes: glyph, attribute
+
+std::string Format(const char* f, int a, int b = 0) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, f, a, b);
+    return buf;
+}
+
+TerminalStrings XtermStrings() {
+    TerminalStrings t;
+    t.moveTo = [](int r, int c) { return Format("\x1b[%d;%dH", r + 1, c + 1); };
+    t.column = [](int c) { return Format("\x1b[%dG", c + 1); };
+    t.right = [](int n) { return Format("\x1b[%dC", n); };
+    t.eraseChars = [](int n) { return Format("\x1b[%dX", n); };
+    t.scrollRegion = [](int top, int bottom) { return Format("\x1b[%d;%dr", top + 1, bottom + 1); };
+    t.fore = [](int c) { return Format(c < 8 ? "\x1b[3%dm" : "\x1b[9%dm", c % 8); };
+    t.back = [](int c) { return Format("\x1b[4%dm", c % 8); };
+    t.scrollUp = "\n";
+    t.scrollDown = "\x1bM";
+    t.scrollUpBy = [](int n) { return Format("\x1b[%dS", n); };
+    t.scrollDownBy = [](int n) { return Format("\x1b[%dT", n); };
+    t.normal = "\x1b(B\x1b[m";
+    t.bold = "\x1b[1m";
+    t.blink = "\x1b[5m";
+    t.reverse = "\x1b[7m";
+    t.clear = "\x1b[H\x1b[2J";
+    t.backgroundErase = true;
+    return t;
+}
+
+// The terminal: what each cell shows, played from the bytes.
+struct Model {
+    struct Look {
+        char32_t glyph = ' ';
+        int fore = -1, back = -1;
+        bool bold = false, blink = false, reverse = false;
+    };
+    Look cells[kRows][kColumns];
+    Look pen;
+    int row = 0, col = 0, top = 0, bottom = kRows - 1;
+
+    void Scroll(int n) {  // n > 0: up
+        for (int k = 0; k < (n > 0 ? n : -n); ++k) {
+            if (n > 0)
+                for (int y = top; y < bottom; ++y) std::copy_n(cells[y + 1], kColumns, cells[y]);
+            else
+                for (int y = bottom; y > top; --y) std::copy_n(cells[y - 1], kColumns, cells[y]);
+            Look blank;
+            blank.back = pen.back;
+            std::fill_n(cells[n > 0 ? bottom : top], kColumns, blank);
+        }
+    }
+    void Sgr(const std::vector<int>& ps) {
+        for (int p : ps) {
+            if (p == 0)
+                pen = Look{};
+            else if (p == 1)
+                pen.bold = true;
+            else if (p == 5)
+                pen.blink = true;
+            else if (p == 7)
+                pen.reverse = true;
+            else if (p >= 30 && p <= 37)
+                pen.fore = p - 30;
+            else if (p >= 90 && p <= 97)
+                pen.fore = p - 82;
+            else if (p >= 40 && p <= 47)
+                pen.back = p - 40;
+            else
+                ADD_FAILURE() << "SGR " << p;
+        }
+    }
+    void Csi(const std::vector<int>& ps, char final) {
+        auto at = [&ps](std::size_t i, int d) { return i < ps.size() ? ps[i] : d; };
+        switch (final) {
+            case 'H':
+                row = at(0, 1) - 1;
+                col = at(1, 1) - 1;
+                break;
+            case 'G':
+                col = at(0, 1) - 1;
+                break;
+            case 'C':
+                col += at(0, 1);
+                break;
+            case 'X':
+                for (int x = col; x < col + at(0, 1) && x < kColumns; ++x) {
+                    cells[row][x] = Look{};
+                    cells[row][x].back = pen.back;
+                }
+                break;
+            case 'r':
+                top = at(0, 1) - 1;
+                bottom = at(1, kRows) - 1;
+                row = col = 0;
+                break;
+            case 'S':
+                Scroll(at(0, 1));
+                break;
+            case 'T':
+                Scroll(-at(0, 1));
+                break;
+            case 'm':
+                Sgr(ps.empty() ? std::vector<int>{0} : ps);
+                break;
+            case 'J':
+                for (auto& line : cells)
+                    for (auto& c : line) c = Look{};
+                break;
+            default:
+                ADD_FAILURE() << "CSI " << final;
+        }
+    }
+    void Play(const std::string& s) {
+        for (std::size_t i = 0; i < s.size();) {
+            unsigned char b = static_cast<unsigned char>(s[i]);
+            if (b == 0x1b && s.compare(i, 3, "\x1b(B") == 0) {
+                i += 3;
+            } else if (b == 0x1b && s.compare(i, 2, "\x1bM") == 0) {
+                if (row == top)
+                    Scroll(-1);
+                else
+                    --row;
+                i += 2;
+            } else if (b == 0x1b && i + 1 < s.size() && s[i + 1] == '[') {
+                std::vector<int> ps;
+                int n = -1;
+                for (i += 2; i < s.size() && (std::isdigit(s[i]) || s[i] == ';'); ++i) {
+                    if (s[i] == ';') {
+                        ps.push_back(n < 0 ? 0 : n);
+                        n = -1;
+                    } else
+                        n = (n < 0 ? 0 : n * 10) + (s[i] - '0');
+                }
+                if (n >= 0) ps.push_back(n);
+                Csi(ps, s[i++]);
+            } else if (b == '\n') {
+                if (row == bottom)
+                    Scroll(1);
+                else
+                    ++row;
+                ++i;
+            } else {
+                char32_t c = b;
+                int more = b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+                if (more) c = b & (more == 2 ? 0x0F : 0x1F);
+                for (int k = 1; k <= more; ++k) c = (c << 6) | (s[i + k] & 0x3F);
+                i += 1 + more;
+                ASSERT_LT(col, kColumns) << "a glyph written past the margin";
+                cells[row][col++] = pen;
+                cells[row][col - 1].glyph = c;
+            }
+        }
+    }
+};
+
+// Every cell looks as the image asks: a blank only by its background.
+void ExpectShows(const Model& m, const ScreenWriter& w, const Image& image, const char* step) {
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kColumns; ++x) {
+            std::uint8_t glyph = image[2 * (y * kColumns + x)],
+                         attr = image[2 * (y * kColumns + x) + 1];
+            const CellStyle& want = w.styles[attr];
+            const Model::Look& got = m.cells[y][x];
+            bool colours = w.depth != ColourDepth::kNone;
+            bool ok = got.glyph == ScreenGlyph[glyph] && got.reverse == want.reverse &&
+                      (!colours || got.back == want.back);
+            if (glyph != ' ')
+                ok = ok && got.bold == want.bold && got.blink == want.blink &&
+                     (!colours || got.fore == want.fore);
+            ASSERT_TRUE(ok) << step << ": cell " << x + 1 << "," << y + 1 << " at depth "
+                            << static_cast<int>(w.depth) << ": glyph " << int(glyph) << " attr "
+                            << int(attr) << " shows U+" << std::hex << int(got.glyph) << std::dec
+                            << " " << got.fore << "/" << got.back << (got.bold ? " bold" : "")
+                            << (got.reverse ? " reverse" : "");
+        }
+}
+
+// A framed list of numbered lines from first on, the line `lit` highlighted,
+// a scroll bar thumb at thumbRow: the shape of the browse window.
+Image ListScreen(int first, int lit = -1, int thumbRow = 4) {
+    Image image(kRows * kColumns * 2);
+    auto put = [&image](int y, int x, std::uint8_t glyph, std::uint8_t attr) {
+        image[2 * (y * kColumns + x)] = glyph;
+        image[2 * (y * kColumns + x) + 1] = attr;
+    };
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kColumns; ++x) put(y, x, ' ', y == 0 || y == 24 ? 0x1E : 0x0E);
+    for (int y = 2; y <= 22; ++y) {
+        int line = first + y - 2;
+        put(y, 0, 0xBA, 0x03);
+        put(y, 79, y == 2 ? 0x18 : y == 22 ? 0x19 : y == thumbRow ? 0x04 : 0xB0, 0x31);
+        std::string text = "line " + std::to_string(line) + std::string(line % 17, '=');
+        std::uint8_t attr = line == lit ? 0x1F : line % 3 == 0 ? 0x02 : 0x07;
+        for (std::size_t k = 0; k < text.size(); ++k)
+            put(y, 77 - static_cast<int>(text.size()) + static_cast<int>(k),
+                static_cast<std::uint8_t>(text[k]), attr);
+    }
+    for (int x = 0; x < 20; ++x) put(24, x, static_cast<std::uint8_t>('A' + x), 0x1B);
+    return image;
+}
+
+struct Session {
+    ScreenWriter w;
+    Model m;
+    explicit Session(ColourDepth depth = ColourDepth::kSixteen) {
+        w.strings = XtermStrings();
+        SetUpScreenWriter(w, depth, ScreenGlyph.data());
+    }
+    std::string Show(const Image& image) {
+        std::string out = UpdateScreen(w, image.data(), 23, 61, true);
+        m.Play(out);
+        return out;
+    }
+};
+
+TEST(ScreenWriter, EveryStepOfABrowsingSessionShowsItsImage) {
+    struct Step {
+        const char* name;
+        Image image;
+    };
+    const Step steps[] = {
+        {"first screen", ListScreen(100)},
+        {"down", ListScreen(101)},
+        {"down again", ListScreen(102)},
+        {"up", ListScreen(101)},
+        {"page down", ListScreen(121)},
+        {"page up", ListScreen(101)},
+        {"down three", ListScreen(104, -1, 5)},
+        {"a line lit", ListScreen(104, 110, 5)},
+        {"down with the lit line", ListScreen(105, 110, 5)},
+        {"far away", ListScreen(9000, 9005, 20)},
+        {"back home", ListScreen(0)},
+    };
+    Session run;
+    for (const Step& s : steps) {
+        run.Show(s.image);
+        ExpectShows(run.m, run.w, s.image, s.name);
+    }
+}
+
+TEST(ScreenWriter, AScrolledListCostsAScrollAndNothingShownCostsNothing) {
+    Session run;
+    run.Show(ListScreen(100));
+    EXPECT_EQ(run.Show(ListScreen(100)), "");
+    std::string down = run.Show(ListScreen(101));
+    EXPECT_NE(down.find("\x1b[3;23r"), std::string::npos) << down;
+    EXPECT_LT(down.size(), 160u) << down;
+    std::string up = run.Show(ListScreen(100));
+    EXPECT_LT(up.size(), 160u) << up;
+    ExpectShows(run.m, run.w, ListScreen(100), "after the scrolls");
+}
+
+TEST(ScreenWriter, ScatteredChangesAndAForgottenScreenAtEachDepth) {
+    for (ColourDepth depth : {ColourDepth::kSixteen, ColourDepth::kEight, ColourDepth::kNone}) {
+        Session run(depth);
+        std::mt19937 random(7);
+        Image image = ListScreen(50);
+        run.Show(image);
+        for (int round = 0; round < 40; ++round) {
+            for (int k = 0; k < 30; ++k) {
+                std::size_t cell = random() % (kRows * kColumns);
+                image[2 * cell] =
+                    static_cast<std::uint8_t>(random() % 4 == 0 ? ' ' : 'a' + random() % 26);
+                image[2 * cell + 1] = static_cast<std::uint8_t>(random());
+            }
+            if (round == 20) run.m.Play(ForgetScreen(run.w));
+            run.Show(image);
+            ExpectShows(run.m, run.w, image, "scattered changes");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fehrest
