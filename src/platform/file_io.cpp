@@ -49,6 +49,7 @@ std::size_t PreadAll(File& file, std::int64_t offset, void* buffer, std::size_t 
         if (r == 0) break;
         got += static_cast<std::size_t>(r);
     }
+    FileLayer().systemBytesRead += static_cast<long>(got);
     return got;
 }
 

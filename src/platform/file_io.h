@@ -93,7 +93,8 @@ bool FileExists(const std::string& path);
 // Counts and failure injection, for tests.
 struct FileLayerControl {
     long opens = 0, reads = 0, writes = 0, seeks = 0, closes = 0, deletes = 0;
-    long bytesRead = 0;
+    long bytesRead = 0;        // what readers asked for and got
+    long systemBytesRead = 0;  // what the system read for them (windows, pages, blocks)
     long renames = 0;
     // When failAfter reaches 0 at an operation, that operation fails with
     // failErrno; -1 never.
