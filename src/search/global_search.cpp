@@ -1,9 +1,9 @@
 // F3: every index entry holding the word, each hit with the titles that place it
 // in the tree, its continuation lines and, for a main or sub title, everything
 // below it, appended to a new result file as found. The index is read only
-// around each hit, through slot 0 of the entry store; the search compares
-// numbers only, so it reads entries without their titles and gives
-// currentEntry and previousEntry theirs before anything else can look.
+// around each hit. The search compares numbers only, so its readers
+// (search_readers.h) read entries without their titles and give currentEntry
+// and previousEntry theirs before anything else can look.
 #include "search/global_search.h"
 
 #include "app/main_screen.h"
