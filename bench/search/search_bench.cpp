@@ -18,8 +18,6 @@
 // SQLite holds its in-memory database.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-
 #include "bench/support/side_by_side.h"
 #include "bench_index.h"
 #include "persian/text_order.h"
@@ -118,35 +116,6 @@ void BM_WordIndexHitList(benchmark::State& state) {
     state.counters["fts5_hits"] = static_cast<double>(ftsHits.size());
 }
 
-// Bytes the system handed this process in read calls so far, from the kernel's
-// own tally (the file layer keeps no count of its own system reads). Reading
-// the tally adds to it; SystemReadsSince takes that off again.
-struct SystemReads {
-    long bytes = 0, calls = 0;
-};
-
-SystemReads SystemReadsSoFar() {
-    std::ifstream in("/proc/self/io");
-    SystemReads r;
-    for (std::string key; in >> key;) {
-        long value = 0;
-        in >> value;
-        if (key == "rchar:") r.bytes = value;
-        if (key == "syscr:") r.calls = value;
-    }
-    return r;
-}
-
-SystemReads SystemReadsSince(const SystemReads& before) {
-    static const SystemReads overhead = [] {
-        const SystemReads a = SystemReadsSoFar();
-        const SystemReads b = SystemReadsSoFar();
-        return SystemReads{b.bytes - a.bytes, b.calls - a.calls};
-    }();
-    const SystemReads now = SystemReadsSoFar();
-    return {now.bytes - before.bytes - overhead.bytes, now.calls - before.calls - overhead.calls};
-}
-
 enum class SearchWord { kMarker, kCommonest };
 
 // One F3 on a freshly opened run state, as the first search after start-up
@@ -158,19 +127,18 @@ void BM_GlobalSearchBytes(benchmark::State& state, SearchWord which) {
     const SizedIndex& x =
         TheSizedIndex(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const std::string& word = which == SearchWord::kMarker ? x.marker : x.common;
-    long logical = 0;
-    SystemReads system;
+    long logical = 0, system = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<Program> p = OpenProgramHere();
         SetSearchLine(*p, word);
         const long logicalBefore = FileLayer().bytesRead;
-        const SystemReads systemBefore = SystemReadsSoFar();
+        const long systemBefore = FileLayer().systemBytesRead;
         state.ResumeTiming();
         SearchAll(*p);
         state.PauseTiming();
         logical = FileLayer().bytesRead - logicalBefore;
-        system = SystemReadsSince(systemBefore);
+        system = FileLayer().systemBytesRead - systemBefore;
         CloseCurrentWindow(*p);
         CloseProgramFiles(*p);
         state.ResumeTiming();
@@ -184,8 +152,7 @@ void BM_GlobalSearchBytes(benchmark::State& state, SearchWord which) {
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["bytes_read"] = static_cast<double>(logical);
     state.counters["bytes/hit"] = static_cast<double>(logical) / static_cast<double>(hits);
-    state.counters["system_bytes_read"] = static_cast<double>(system.bytes);
-    state.counters["system_reads"] = static_cast<double>(system.calls);
+    state.counters["system_bytes_read"] = static_cast<double>(system);
 }
 
 BENCHMARK_CAPTURE(BM_GoToWord, rare, WordKind::kRare)->Name("go-to-word, rare word");
