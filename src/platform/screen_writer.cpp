@@ -40,13 +40,15 @@ bool SameBlank(const ScreenWriter& w, std::uint8_t a, std::uint8_t b) {
     return w.styles[a].back == w.styles[b].back && w.styles[a].reverse == w.styles[b].reverse;
 }
 
-bool Looks(const ScreenWriter& w, const std::uint8_t* shownCell, const std::uint8_t* cell) {
-    if (shownCell[0] == cell[0] && shownCell[1] == cell[1]) return true;
-    return IsBlank(shownCell[0]) && IsBlank(cell[0]) && SameBlank(w, shownCell[1], cell[1]);
+std::uint32_t LookOf(const ScreenWriter& w, std::uint8_t glyph, std::uint8_t attr) {
+    if (IsBlank(glyph))
+        return 0x10000u | static_cast<std::uint32_t>((w.styles[attr].back + 1) * 2 +
+                                                     (w.styles[attr].reverse ? 1 : 0));
+    return 0x20000u | (static_cast<std::uint32_t>(glyph) << 8) | attr;
 }
 
-bool Shows(const ScreenWriter& w, const std::uint8_t* cells, int i) {
-    return w.known[i] && Looks(w, &w.shown[2 * i], &cells[2 * i]);
+bool Shows(const ScreenWriter& w, int i) {
+    return w.shown[i] == w.wanted[i];
 }
 
 void SetPen(ScreenWriter& w, std::string& out, std::uint8_t attr) {
@@ -83,10 +85,8 @@ void PenFor(ScreenWriter& w, std::string& out, const std::uint8_t* cell) {
     SetPen(w, out, cell[1]);
 }
 
-void Keep(ScreenWriter& w, int i, const std::uint8_t* cell) {
-    w.shown[2 * i] = cell[0];
-    w.shown[2 * i + 1] = cell[1];
-    w.known[i] = true;
+void Keep(ScreenWriter& w, int i) {
+    w.shown[i] = w.wanted[i];
 }
 
 // Moves the cursor by the shortest means: over a few unchanged cells that
@@ -109,9 +109,9 @@ void MoveTo(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y,
             for (int i = Cell(y, w.col); i < Cell(y, x) && fits; ++i) {
                 const std::uint8_t* cell = &cells[2 * i];
                 fits =
-                    w.known[i] && (cell[1] == w.penAttr ||
-                                   (IsBlank(cell[0]) &&
-                                    SameBlank(w, static_cast<std::uint8_t>(w.penAttr), cell[1])));
+                    Shows(w, i) && (cell[1] == w.penAttr ||
+                                    (IsBlank(cell[0]) &&
+                                     SameBlank(w, static_cast<std::uint8_t>(w.penAttr), cell[1])));
                 through += w.glyphs[cell[0]];
             }
             if (fits && through.size() < best.size()) best = through;
@@ -131,30 +131,22 @@ void SetRegion(ScreenWriter& w, std::string& out, int top, int bottom) {
 }
 
 // A row's middle (without the frame and scroll bar columns at either end,
-// which stay put while the rows between them move), blanks by their look
-// alone; 0 for a row not wholly known.
+// which stay put while the rows between them move); 0 for a row not wholly
+// known.
 constexpr int kEdge = 2;
 
-std::uint64_t MiddleHash(const ScreenWriter& w, const std::uint8_t* image, const bool* known,
-                         int y) {
+std::uint64_t MiddleHash(const std::uint32_t* looks, int y) {
     std::uint64_t h = 1469598103934665603ull;
     for (int x = kEdge; x < kColumns - kEdge; ++x) {
-        int i = Cell(y, x);
-        if (known && !known[i]) return 0;
-        std::uint8_t glyph = image[2 * i], attr = image[2 * i + 1];
-        std::uint32_t look =
-            IsBlank(glyph) ? 0x10000u | static_cast<std::uint32_t>(w.styles[attr].back * 2 +
-                                                                   (w.styles[attr].reverse ? 1 : 0))
-                           : (static_cast<std::uint32_t>(glyph) << 8) | attr;
+        std::uint32_t look = looks[Cell(y, x)];
+        if (look == 0) return 0;
         h = (h ^ look) * 1099511628211ull;
     }
     return h | 1;  // never 0
 }
 
-bool RowShown(const ScreenWriter& w, const std::uint8_t* cells, int y) {
-    for (int x = 0; x < kColumns; ++x)
-        if (!Shows(w, cells, Cell(y, x))) return false;
-    return true;
+bool RowShown(const ScreenWriter& w, int y) {
+    return std::equal(&w.shown[Cell(y, 0)], &w.shown[Cell(y, 0)] + kColumns, &w.wanted[Cell(y, 0)]);
 }
 
 struct Shift {
@@ -162,13 +154,13 @@ struct Shift {
 };
 
 // The longest band of rows that moved by the same amount and do not show yet.
-Shift FindShift(const ScreenWriter& w, const std::uint8_t* cells) {
+Shift FindShift(const ScreenWriter& w) {
     std::uint64_t was[kRows], now[kRows];
     bool shown[kRows];
     for (int y = 0; y < kRows; ++y) {
-        was[y] = MiddleHash(w, w.shown.data(), w.known.data(), y);
-        now[y] = MiddleHash(w, cells, nullptr, y);
-        shown[y] = RowShown(w, cells, y);
+        was[y] = MiddleHash(w.shown.data(), y);
+        now[y] = MiddleHash(w.wanted.data(), y);
+        shown[y] = RowShown(w, y);
     }
     Shift best;
     for (int by = -(kRows - 1); by < kRows; ++by) {
@@ -202,21 +194,15 @@ void ScrollBand(ScreenWriter& w, std::string& out, const Shift& s) {
         w.col = 0;
     }
     auto moveRow = [&w](int to, int from) {
-        std::copy_n(&w.shown[2 * Cell(from, 0)], 2 * kColumns, &w.shown[2 * Cell(to, 0)]);
-        std::copy_n(&w.known[Cell(from, 0)], kColumns, &w.known[Cell(to, 0)]);
+        std::copy_n(&w.shown[Cell(from, 0)], kColumns, &w.shown[Cell(to, 0)]);
     };
     if (s.by > 0)
         for (int y = top; y + n <= bottom; ++y) moveRow(y, y + n);
     else
         for (int y = bottom; y - n >= top; --y) moveRow(y, y - n);
     bool blanks = w.strings.backgroundErase && w.penAttr >= 0 && !w.styles[w.penAttr].reverse;
-    for (int y = firstNew; y < firstNew + n; ++y)
-        for (int x = 0; x < kColumns; ++x) {
-            int i = Cell(y, x);
-            w.known[i] = blanks;
-            w.shown[2 * i] = ' ';
-            w.shown[2 * i + 1] = static_cast<std::uint8_t>(w.penAttr < 0 ? 0 : w.penAttr);
-        }
+    std::uint32_t look = blanks ? LookOf(w, ' ', static_cast<std::uint8_t>(w.penAttr)) : 0;
+    std::fill_n(&w.shown[Cell(firstNew, 0)], n * kColumns, look);
 }
 
 bool CanScroll(const ScreenWriter& w) {
@@ -227,7 +213,7 @@ bool CanScroll(const ScreenWriter& w) {
 void DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y) {
     for (int x = 0; x < kColumns; ++x) {
         int i = Cell(y, x);
-        if (Shows(w, cells, i)) continue;
+        if (Shows(w, i)) continue;
         if (w.strings.lastCellScrolls && y == w.termLines - 1 && x == w.termColumns - 1) continue;
         const std::uint8_t* cell = &cells[2 * i];
         int run = 0;
@@ -241,12 +227,12 @@ void DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y
         PenFor(w, out, cell);
         if (run >= kMinErasedRun) {
             out += w.strings.eraseChars(run);
-            for (int k = 0; k < run; ++k) Keep(w, i + k, &cells[2 * (i + k)]);
+            for (int k = 0; k < run; ++k) Keep(w, i + k);
             x += run - 1;
             continue;
         }
         out += w.glyphs[cell[0]];
-        Keep(w, i, cell);
+        Keep(w, i);
         if (++w.col >= w.termColumns) w.row = w.col = -1;  // at the margin: where is unsure
     }
 }
@@ -275,15 +261,17 @@ std::string ForgetScreen(ScreenWriter& w) {
 
 std::string UpdateScreen(ScreenWriter& w, const std::uint8_t* cells, int cursorRow, int cursorCol,
                          bool placeCursor) {
+    for (int i = 0; i < kRows * kColumns; ++i)
+        w.wanted[i] = LookOf(w, cells[2 * i], cells[2 * i + 1]);
     std::string out;
     if (!w.cleared) {
         out += w.strings.normal + w.strings.clear;
-        w.known.fill(false);
+        w.shown.fill(0);
         w.penAttr = -1;
         w.row = w.col = 0;
         w.cleared = true;
     } else if (CanScroll(w)) {
-        Shift s = FindShift(w, cells);
+        Shift s = FindShift(w);
         if (s.last - s.first + 1 >= kMinScrolledRows) ScrollBand(w, out, s);
     }
     for (int y = 0; y < kRows && y < w.termLines; ++y) DrawRow(w, out, cells, y);

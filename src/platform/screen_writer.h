@@ -39,13 +39,14 @@ struct ScreenWriter {
     int termLines = 25, termColumns = 80;  // the terminal's size
     std::array<std::string, 256> glyphs;   // UTF-8 of each code-page byte
     std::array<CellStyle, 256> styles;
-    // What the terminal shows, as far as known.
-    std::array<std::uint8_t, 4000> shown{};
-    std::array<bool, 2000> known{};
-    bool cleared = false;                   // false: the next update clears the screen first
-    int penAttr = -1;                       // the attribute the pen was last set for; -1 unknown
-    int row = -1, col = -1;                 // the cursor; -1 unknown
-    int regionTop = -1, regionBottom = -1;  // -1: the whole screen
+    // What each cell shows as far as known, as a look (0: unknown): blanks
+    // by background alone, other cells by glyph and attribute.
+    std::array<std::uint32_t, 2000> shown{};
+    std::array<std::uint32_t, 2000> wanted{};  // the image being drawn, as looks
+    bool cleared = false;                      // false: the next update clears the screen first
+    int penAttr = -1;                          // the attribute the pen was last set for; -1 unknown
+    int row = -1, col = -1;                    // the cursor; -1 unknown
+    int regionTop = -1, regionBottom = -1;     // -1: the whole screen
 };
 
 // Fills glyphs and styles for the depth; the writer starts from an unknown

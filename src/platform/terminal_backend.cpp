@@ -26,6 +26,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "console/console.h"
 #include "console/keyboard.h"
@@ -212,21 +213,25 @@ TerminalBackend::TerminalBackend() {
 // The screen goes out through the writer, which needs only the terminal's
 // strings; ncurses keeps the terminal's modes and reads its description.
 void TerminalBackend::SetUpWriter() {
-    auto param1 = [](const char* name) -> std::function<std::string(int)> {
-        std::string cap = Capability(name);
-        if (cap.empty()) return {};
-        return [cap](int a) {
-            const char* s = tiparm(cap.c_str(), a);  // a static buffer: copy at once
-            return std::string(s ? s : "");
-        };
-    };
+    // Each string made once: the writer asks for the same moves and colours
+    // over and over, and tiparm is slow beside the rest of an update.
     auto param2 = [](const char* name) -> std::function<std::string(int, int)> {
         std::string cap = Capability(name);
         if (cap.empty()) return {};
-        return [cap](int a, int b) {
-            const char* s = tiparm(cap.c_str(), a, b);
-            return std::string(s ? s : "");
+        auto made = std::make_shared<std::unordered_map<long, std::string>>();
+        return [cap, made](int a, int b) {
+            std::string& s = (*made)[static_cast<long>(a) << 16 | b];
+            if (s.empty()) {
+                const char* p = tiparm(cap.c_str(), a, b);  // a static buffer: copy at once
+                s = p ? p : "";
+            }
+            return s;
         };
+    };
+    auto param1 = [&param2](const char* name) -> std::function<std::string(int)> {
+        auto two = param2(name);
+        if (!two) return {};
+        return [two](int a) { return two(a, 0); };
     };
     TerminalStrings& t = writer_.strings;
     t.moveTo = param2("cup");
