@@ -129,7 +129,7 @@ long InstructionsFor(const KeyRun& run, int keys) {
                       "--toggle-collect=*MainLoop*", FEHREST_BINARY},
                      TheIndex().dir.path(), "  ");
     // Valgrind takes seconds to start and pauses between its first writes.
-    constexpr int kFirstMs = 60000, kFirstQuietMs = 3000, kKeyMs = 20000, kQuietMs = 250;
+    constexpr int kFirstMs = 60000, kFirstQuietMs = 1500, kKeyMs = 20000, kQuietMs = 150;
     if (bench::Drain(p, kFirstMs, kFirstQuietMs).bytes == 0)
         throw std::runtime_error("fehrest under valgrind drew nothing");
     for (const std::string& k : run.setup) bench::Press(p, k, kKeyMs, kQuietMs);
