@@ -211,6 +211,7 @@ bool CanScroll(const ScreenWriter& w) {
 
 // Draws the cells of row y that differ from what is shown.
 void DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y) {
+    if (RowShown(w, y)) return;
     for (int x = 0; x < kColumns; ++x) {
         int i = Cell(y, x);
         if (Shows(w, i)) continue;
