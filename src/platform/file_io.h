@@ -27,7 +27,7 @@ struct File {
     // the many small reads of entries and word records cost a copy, not a
     // system call each. The window is 64 KB, or, once a reader of records all
     // over the file asks for that with HoldWhole, the whole file (up to 16 MB)
-    // in memory, each 32 KB page fetched when a read first reaches it.
+    // in memory, each 8 KB page fetched when a read first reaches it.
     // Nothing of this run writes such a file.
     bool readOnly = false;
     bool holdWhole = false;
@@ -117,7 +117,7 @@ inline bool OperationCounted(long& counter) {
 [[noreturn]] void FailOn(const char* operation, const File& file);
 
 inline constexpr std::int64_t kHeldFileLimit = 16 * 1024 * 1024;
-inline constexpr int kHeldPageShift = 15;  // 32 KB pages
+inline constexpr int kHeldPageShift = 13;  // 8 KB pages
 
 inline bool HeldWhole(const File& file) {
     return file.readOnly && file.holdWhole && file.size <= kHeldFileLimit;
