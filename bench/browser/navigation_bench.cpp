@@ -164,19 +164,23 @@ void BM_Instructions(benchmark::State& state, KeyRun run) {
 BENCHMARK_CAPTURE(BM_Instructions, Down, KeyRun{{}, bench::kKeyDown})
     ->Name("instructions per Down")
     ->Iterations(1)
+    ->Repetitions(1)  // counted, not timed: the same on every run
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Instructions, PgDn, KeyRun{{}, bench::kKeyPageDown})
     ->Name("instructions per PgDn")
     ->Iterations(1)
+    ->Repetitions(1)  // counted, not timed: the same on every run
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Instructions, PgUp,
                   KeyRun{std::vector<std::string>(12, bench::kKeyPageDown), bench::kKeyPageUp})
     ->Name("instructions per PgUp")
     ->Iterations(1)
+    ->Repetitions(1)  // counted, not timed: the same on every run
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Instructions, UpOverHidden, UpOverHidden())
     ->Name("instructions per Up over hidden levels")
     ->Iterations(1)
+    ->Repetitions(1)  // counted, not timed: the same on every run
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_PageDown, middle, kMiddle);
