@@ -12,22 +12,28 @@
 namespace fehrest::tools {
 namespace {
 
-std::string NumberField(int value, int width) {
-    std::string digits = std::to_string(value);
-    return std::string(width - digits.size(), ' ') + digits;
+void AppendNumberField(std::string& out, int value, int width) {
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    out.append(width - n, ' ');
+    while (n > 0) out.push_back(digits[--n]);
 }
 
 // The visual text right-aligned to end at byte 97; byte 98 stays blank.
-std::string IndexRecord(const std::string& visual, char mark, const SourceEntry& e) {
-    std::string record(kTitleEnd - visual.size(), ' ');
-    record += visual;
-    record.push_back(' ');
-    record.push_back(mark);
-    record += NumberField(e.mainNo, kMainWidth);
-    record += NumberField(e.subNo, kSubWidth);
-    record += NumberField(e.partNo, kPartWidth);
-    record += "\r\n";
-    return record;
+void AppendIndexRecord(std::string& out, const std::string& visual, char mark,
+                       const SourceEntry& e) {
+    out.append(kTitleEnd - visual.size(), ' ');
+    out += visual;
+    out.push_back(' ');
+    out.push_back(mark);
+    AppendNumberField(out, e.mainNo, kMainWidth);
+    AppendNumberField(out, e.subNo, kSubWidth);
+    AppendNumberField(out, e.partNo, kPartWidth);
+    out += "\r\n";
 }
 
 }  // namespace
@@ -42,8 +48,12 @@ bool BuildFromSource(std::string_view tsv, int fanout, BuildOutput& out, BuildEr
     if (!ReadSource(tsv, entries, err)) return false;
 
     std::vector<WordRecord> records;
+    out.index.reserve(entries.size() * kRecordLength);
+    ShapedText shaped;
+    ShapeBuffers buffers;
+    std::string logical;
     for (const SourceEntry& e : entries) {
-        const ShapedText shaped = ShapeText(e.text);
+        ShapeText(e.text, shaped, buffers);
         for (std::size_t k = 0; k < shaped.lines.size(); ++k) {
             if (out.entries == kMaxEntries) {
                 err = {e.line, 0, "more than 99999 index entries"};
@@ -51,9 +61,9 @@ bool BuildFromSource(std::string_view tsv, int fanout, BuildOutput& out, BuildEr
             }
             const int entryNo = ++out.entries;
             const char mark = k == 0 ? e.mark : ' ';
-            out.index += IndexRecord(shaped.visualLines[k], mark, e);
-            for (std::string& word : WordsOfLine(LogicalLine(shaped, shaped.lines[k])))
-                records.push_back({std::move(word), mark, entryNo});
+            AppendIndexRecord(out.index, shaped.visualLines[k], mark, e);
+            LogicalLine(shaped, shaped.lines[k], logical);
+            AppendWordsOfLine(logical, mark, entryNo, records);
         }
     }
     SortWordRecords(records);

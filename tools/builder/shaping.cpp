@@ -6,6 +6,7 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include "file_format.h"
 #include "normalise.h"
@@ -14,6 +15,13 @@
 
 namespace fehrest::tools {
 namespace {
+
+static_assert(sizeof(FriBidiCharType) == sizeof(std::uint32_t) &&
+              sizeof(FriBidiBracketType) == sizeof(std::uint32_t) &&
+              sizeof(FriBidiLevel) == sizeof(std::int8_t) &&
+              sizeof(FriBidiArabicProp) == sizeof(std::uint8_t) &&
+              sizeof(FriBidiJoiningType) == sizeof(std::uint8_t) &&
+              sizeof(FriBidiStrIndex) == sizeof(int));
 
 // FriBidi's joining shape: 0 isolated, 1 joins the letter before (final),
 // 2 joins the letter after (initial), 3 both (medial).
@@ -38,49 +46,71 @@ std::uint8_t LetterByte(char32_t letter, Form form) {
     return b;
 }
 
-std::vector<std::uint8_t> ShapeBytes(const std::u32string& text, const std::vector<int>& levels) {
+// The bidi types of a text in which every strong character is right to left
+// and nothing weak or explicit appears: there the paragraph resolves to level
+// 1 throughout, and every line's visual order is the line reversed.
+bool IsAllRightToLeft(const std::vector<std::uint32_t>& types, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        switch (types[i]) {
+            case FRIBIDI_TYPE_AL:
+            case FRIBIDI_TYPE_RTL:
+            case FRIBIDI_TYPE_WS:
+            case FRIBIDI_TYPE_ON:
+            case FRIBIDI_TYPE_BN:
+            case FRIBIDI_TYPE_ET:
+            case FRIBIDI_TYPE_ES:
+            case FRIBIDI_TYPE_CS:
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+// The code page byte of every character in its joined form (0 for a ZWNJ);
+// joining breaks where the embedding level changes.
+void ShapeBytes(const std::u32string& text, ShapeBuffers& buf, std::string& bytes) {
     const auto n = static_cast<FriBidiStrIndex>(text.size());
-    const auto* str = reinterpret_cast<const FriBidiChar*>(text.data());
-    std::vector<FriBidiCharType> types(n);
-    fribidi_get_bidi_types(str, n, types.data());
-    std::vector<FriBidiLevel> lv(levels.begin(), levels.end());
-    std::vector<FriBidiJoiningType> joining(n);
-    fribidi_get_joining_types(str, n, joining.data());
-    std::vector<FriBidiArabicProp> props(joining.begin(), joining.end());
-    fribidi_join_arabic(types.data(), n, lv.data(), props.data());
-    std::vector<std::uint8_t> bytes(n);
+    auto* props = reinterpret_cast<FriBidiArabicProp*>(buf.joining.data());
+    fribidi_get_joining_types(reinterpret_cast<const FriBidiChar*>(text.data()), n,
+                              reinterpret_cast<FriBidiJoiningType*>(props));
+    fribidi_join_arabic(buf.types.data(), n,
+                        reinterpret_cast<const FriBidiLevel*>(buf.levels.data()), props);
+    bytes.resize(n);
     for (FriBidiStrIndex i = 0; i < n; ++i) {
         const char32_t c = text[i];
+        std::uint8_t b = 0;
         if (c == kZwnj)
-            bytes[i] = 0;
+            b = 0;
         else if (IsCodePageLetter(c))
-            bytes[i] = LetterByte(c, FormOfJoining(props[i]));
+            b = LetterByte(c, FormOfJoining(props[i]));
         else
-            bytes[i] = NonLetterByte(c);
+            b = NonLetterByte(c);
+        bytes[i] = static_cast<char>(b);
     }
-    return bytes;
 }
 
 // Greedy wrapping at blanks into lines of at most kListWidth bytes; a run of
 // more than kListWidth bytes without a blank is cut.
-std::vector<LineSpan> WrapLines(const std::vector<std::uint8_t>& bytes) {
+void WrapLines(std::string_view bytes, std::vector<LineSpan>& lines) {
     const int n = static_cast<int>(bytes.size());
-    std::vector<LineSpan> lines;
+    lines.clear();
     int begin = 0;
     while (true) {
         int width = 0, end = begin, lastBlank = -1;
-        while (end < n && (width < kListWidth || bytes[end] == 0)) {
+        while (end < n && (width < kListWidth || bytes[end] == '\0')) {
             if (bytes[end] == ' ') lastBlank = end;
-            if (bytes[end] != 0) ++width;
+            if (bytes[end] != '\0') ++width;
             ++end;
         }
         if (end < n && bytes[end] == ' ') lastBlank = end;
         if (end < n && lastBlank > begin) end = lastBlank;
         lines.push_back({begin, end});
-        if (end >= n) return lines;
+        if (end >= n) return;
         begin = end;
         while (begin < n && bytes[begin] == ' ') ++begin;
-        if (begin >= n) return lines;
+        if (begin >= n) return;
     }
 }
 
@@ -122,33 +152,92 @@ char32_t MirrorOf(char32_t c) {
     return fribidi_get_mirror_char(c, &mirrored) ? mirrored : c;
 }
 
-ShapedText ShapeText(const std::u32string& text) {
-    ShapedText shaped;
-    std::vector<int> levels = EmbeddingLevels(text);
-    const std::vector<std::uint8_t> bytes = ShapeBytes(text, levels);
-    shaped.logical.assign(bytes.begin(), bytes.end());
-    shaped.lines = WrapLines(bytes);
-    for (const LineSpan& line : shaped.lines) {
-        std::string visual;
-        for (int i : VisualIndices(text, levels, line)) {
-            if (bytes[i] == 0) continue;
-            std::uint8_t b = bytes[i];
+namespace {
+
+// The embedding level of every character into buf.levels; true when the
+// text is right to left throughout.
+bool ResolveLevels(const std::u32string& text, ShapeBuffers& buf) {
+    const auto n = static_cast<FriBidiStrIndex>(text.size());
+    const auto* str = reinterpret_cast<const FriBidiChar*>(text.data());
+    buf.types.resize(n);
+    buf.brackets.resize(n);
+    buf.levels.resize(n);
+    buf.joining.resize(n);
+    buf.order.resize(n);
+    fribidi_get_bidi_types(str, n, buf.types.data());
+    if (IsAllRightToLeft(buf.types, n)) {
+        std::fill(buf.levels.begin(), buf.levels.end(), 1);
+        return true;
+    }
+    auto* levels = reinterpret_cast<FriBidiLevel*>(buf.levels.data());
+    fribidi_get_bracket_types(str, n, buf.types.data(), buf.brackets.data());
+    FriBidiParType base = FRIBIDI_PAR_RTL;
+    if (n > 0 && fribidi_get_par_embedding_levels_ex(buf.types.data(), buf.brackets.data(), n,
+                                                     &base, levels) == 0)
+        std::fill(buf.levels.begin(), buf.levels.end(), 1);  // out of memory: right to left
+    return false;
+}
+
+// The logical index of the character at each visual position of the line in
+// buf.order[line.begin, line.end); the line's trailing blanks take the
+// paragraph level in buf.levels.
+void OrderLine(LineSpan line, bool allRightToLeft, ShapeBuffers& buf) {
+    const auto first = buf.order.begin() + line.begin, last = buf.order.begin() + line.end;
+    std::iota(first, last, line.begin);
+    if (allRightToLeft || line.end <= line.begin) {
+        if (allRightToLeft) std::reverse(first, last);
+        return;
+    }
+    if (fribidi_reorder_line(FRIBIDI_FLAG_REORDER_NSM, buf.types.data(), line.end - line.begin,
+                             line.begin, FRIBIDI_PAR_RTL,
+                             reinterpret_cast<FriBidiLevel*>(buf.levels.data()), nullptr,
+                             buf.order.data()) == 0)
+        std::reverse(first, last);  // out of memory
+}
+
+}  // namespace
+
+void ShapeText(const std::u32string& text, ShapedText& shaped, ShapeBuffers& buf) {
+    const bool allRightToLeft = ResolveLevels(text, buf);
+    ShapeBytes(text, buf, shaped.logical);
+    const std::string& bytes = shaped.logical;
+    WrapLines(bytes, shaped.lines);
+    shaped.visualLines.resize(shaped.lines.size());
+    for (std::size_t k = 0; k < shaped.lines.size(); ++k) {
+        const LineSpan line = shaped.lines[k];
+        std::string& visual = shaped.visualLines[k];
+        visual.clear();
+        OrderLine(line, allRightToLeft, buf);
+        for (int v = line.begin; v < line.end; ++v) {
+            const int i = buf.order[v];
+            auto b = static_cast<std::uint8_t>(bytes[i]);
+            if (b == 0) continue;
             // A bracket in a right-to-left run is drawn as its mirror image.
-            if (levels[i] % 2 == 1 && !IsCodePageLetter(text[i])) {
+            if (buf.levels[i] % 2 == 1 && !IsCodePageLetter(text[i])) {
                 const std::uint8_t mirrored = NonLetterByte(MirrorOf(text[i]));
                 if (mirrored != 0) b = mirrored;
             }
             visual.push_back(static_cast<char>(b));
         }
-        shaped.visualLines.push_back(std::move(visual));
     }
+}
+
+ShapedText ShapeText(const std::u32string& text) {
+    ShapedText shaped;
+    ShapeBuffers buffers;
+    ShapeText(text, shaped, buffers);
     return shaped;
+}
+
+void LogicalLine(const ShapedText& shaped, const LineSpan& line, std::string& out) {
+    out.clear();
+    for (int i = line.begin; i < line.end; ++i)
+        if (shaped.logical[i] != 0) out.push_back(shaped.logical[i]);
 }
 
 std::string LogicalLine(const ShapedText& shaped, const LineSpan& line) {
     std::string out;
-    for (int i = line.begin; i < line.end; ++i)
-        if (shaped.logical[i] != 0) out.push_back(shaped.logical[i]);
+    LogicalLine(shaped, line, out);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // reordered for a right-to-left paragraph into the visual order of a title.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,23 @@ struct ShapedText {
     std::vector<std::string> visualLines;  // each at most kListWidth bytes
 };
 
-// text: normalised (code page characters and ZWNJ only).
+// FriBidi's working arrays, kept from one text to the next so that shaping a
+// whole source allocates only for its longest text (types as FriBidi's).
+struct ShapeBuffers {
+    std::vector<std::uint32_t> types, brackets;
+    std::vector<std::int8_t> levels;
+    std::vector<std::uint8_t> joining;
+    std::vector<int> order;
+};
+
+// text: normalised (code page characters and ZWNJ only). The second form
+// reuses the storage of `shaped` and `buffers`.
 ShapedText ShapeText(const std::u32string& text);
+void ShapeText(const std::u32string& text, ShapedText& shaped, ShapeBuffers& buffers);
 
 // The logical-order bytes of one line without its ZWNJ placeholders.
 std::string LogicalLine(const ShapedText& shaped, const LineSpan& line);
+void LogicalLine(const ShapedText& shaped, const LineSpan& line, std::string& out);
 
 // The bidirectional layout of a right-to-left paragraph: the embedding level
 // of every character, and for a line of it the logical index of the

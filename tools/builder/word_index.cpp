@@ -14,35 +14,84 @@ namespace fehrest::tools {
 namespace {
 
 struct TreeEntry {
-    std::string key;
+    WordKey key;
     std::int32_t pointer = 0;
 };
 
-void PutInt32(std::string& bytes, std::size_t offset, std::int32_t value) {
+void PutInt32(char* at, std::int32_t value) {
     const auto u = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
 }
 
-std::string RightAligned(int value, int width) {
-    std::string digits = std::to_string(value);
-    return std::string(width - digits.size(), ' ') + digits;
+void PutBigEndian(char* at, std::uint64_t half) {
+    for (int i = 0; i < 8; ++i) at[i] = static_cast<char>(half >> (56 - 8 * i));
 }
 
-std::string BlockBytes(const std::vector<TreeEntry>& entries, std::size_t from, std::size_t count) {
-    std::string block(kBlockSize, '\0');
+std::uint64_t BigEndianHalf(const char* bytes, std::size_t count) {
+    std::uint64_t half = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        half = (half << 8) | (i < count ? static_cast<std::uint8_t>(bytes[i]) : 0);
+    return half;
+}
+
+// The 16 bytes of a key, zero-padded; the caller writes only its length.
+void PutKeyBytes(char* at, const WordKey& key) {
+    PutBigEndian(at, key.high);
+    PutBigEndian(at + 8, key.low);
+}
+
+// value right-aligned in width bytes at `at`, blank-filled; value fits.
+void PutRightAligned(char* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = value > 0 || i == width - 1 ? static_cast<char>('0' + value % 10) : ' ';
+        value /= 10;
+    }
+}
+
+bool SameWord(const WordKey& a, const WordKey& b) {
+    return a.high == b.high && a.low == b.low && a.length == b.length;
+}
+
+bool KeyLess(const WordKey& a, const WordKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return a.length < b.length;
+}
+
+void PutBlock(std::string& blocks, const std::vector<TreeEntry>& entries, std::size_t from,
+              std::size_t count) {
+    const std::size_t start = blocks.size();
+    blocks.resize(start + kBlockSize, '\0');
+    char* block = &blocks[start];
     block[0] = static_cast<char>(count & 0xFF);
     block[1] = static_cast<char>(count >> 8);
     for (std::size_t i = 0; i < count; ++i) {
         const TreeEntry& e = entries[from + i];
-        const std::size_t at = 2 + kTreeEntrySize * i;
-        block[at] = static_cast<char>(e.key.size());
-        std::memcpy(&block[at + 1], e.key.data(), e.key.size());
-        PutInt32(block, at + kTreeEntryPointer, e.pointer);
+        char* at = block + 2 + kTreeEntrySize * i;
+        at[0] = static_cast<char>(e.key.length);
+        char key[kWordLength];
+        PutKeyBytes(key, e.key);
+        std::memcpy(at + 1, key, e.key.length);
+        PutInt32(at + kTreeEntryPointer, e.pointer);
     }
-    return block;
 }
 
 }  // namespace
+
+WordKey KeyOf(std::string_view word) {
+    const std::size_t n = std::min<std::size_t>(word.size(), kWordLength);
+    WordKey key;
+    key.high = BigEndianHalf(word.data(), n);
+    key.low = n > 8 ? BigEndianHalf(word.data() + 8, n - 8) : 0;
+    key.length = static_cast<std::uint8_t>(n);
+    return key;
+}
+
+std::string WordOf(const WordKey& key) {
+    char bytes[kWordLength];
+    PutKeyBytes(bytes, key);
+    return std::string(bytes, key.length);
+}
 
 bool IsWordByte(std::uint8_t b) {
     if (IsLetterByte(b) || b == 0xF2) return true;
@@ -51,8 +100,8 @@ bool IsWordByte(std::uint8_t b) {
     return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
 }
 
-std::vector<std::string> WordsOfLine(std::string_view logical) {
-    std::vector<std::string> words;
+void AppendWordsOfLine(std::string_view logical, char mark, int entry,
+                       std::vector<WordRecord>& records) {
     std::size_t i = 0;
     while (i < logical.size()) {
         while (i < logical.size() && logical[i] == ' ') ++i;
@@ -62,10 +111,16 @@ std::vector<std::string> WordsOfLine(std::string_view logical) {
         while (first < last && !IsWordByte(static_cast<std::uint8_t>(logical[first]))) ++first;
         while (last > first && !IsWordByte(static_cast<std::uint8_t>(logical[last - 1]))) --last;
         if (last > first)
-            words.emplace_back(
-                logical.substr(first, std::min<std::size_t>(last - first, kWordLength)));
+            records.push_back({KeyOf(logical.substr(first, last - first)), mark, entry});
         i = end;
     }
+}
+
+std::vector<std::string> WordsOfLine(std::string_view logical) {
+    std::vector<WordRecord> records;
+    AppendWordsOfLine(logical, ' ', 0, records);
+    std::vector<std::string> words;
+    for (const WordRecord& r : records) words.push_back(WordOf(r.word));
     return words;
 }
 
@@ -77,25 +132,28 @@ bool WordLess(std::string_view a, std::string_view b) {
 
 void SortWordRecords(std::vector<WordRecord>& records) {
     std::sort(records.begin(), records.end(), [](const WordRecord& a, const WordRecord& b) {
-        if (a.word != b.word) return WordLess(a.word, b.word);
+        if (!SameWord(a.word, b.word)) return KeyLess(a.word, b.word);
         return a.entry < b.entry;
     });
     records.erase(std::unique(records.begin(), records.end(),
                               [](const WordRecord& a, const WordRecord& b) {
-                                  return a.word == b.word && a.entry == b.entry;
+                                  return SameWord(a.word, b.word) && a.entry == b.entry;
                               }),
                   records.end());
 }
 
 std::string WordListBytes(const std::vector<WordRecord>& sorted) {
-    std::string bytes;
-    bytes.reserve(sorted.size() * kWordRecordLength);
+    std::string bytes(sorted.size() * kWordRecordLength, ' ');
+    char* at = bytes.data();
     for (const WordRecord& r : sorted) {
-        bytes += r.word;
-        bytes.append(kWordLength - r.word.size(), ' ');
-        bytes.push_back(r.mark);
-        bytes += RightAligned(r.entry, kWordEntryWidth);
-        bytes += "\r\n";
+        char word[kWordLength];
+        PutKeyBytes(word, r.word);
+        std::memcpy(at, word, r.word.length);  // the rest stays blank
+        at[kWordMarkOffset] = r.mark;
+        PutRightAligned(at + kWordEntryOffset, r.entry, kWordEntryWidth);
+        at[kWordRecordLength - 2] = '\r';
+        at[kWordRecordLength - 1] = '\n';
+        at += kWordRecordLength;
     }
     return bytes;
 }
@@ -104,10 +162,10 @@ std::string WordTreeBytes(const std::vector<WordRecord>& sorted, int fanout) {
     fanout = std::clamp(fanout, 2, kMaxBlockEntries);
     std::vector<TreeEntry> level;
     for (std::size_t r = 0; r < sorted.size(); ++r)
-        if (r == 0 || sorted[r].word != sorted[r - 1].word)
+        if (r == 0 || !SameWord(sorted[r].word, sorted[r - 1].word))
             level.push_back({sorted[r].word, static_cast<std::int32_t>(r + 1)});
 
-    std::string blocks;
+    std::string blocks(kBlockSize, '\0');  // block 0, the header, filled in last
     std::int32_t nextBlock = 1;
     int levels = 1;
     while (true) {
@@ -116,7 +174,7 @@ std::string WordTreeBytes(const std::vector<WordRecord>& sorted, int fanout) {
         std::size_t from = 0;
         do {
             const std::size_t take = std::min<std::size_t>(fanout, count - from);
-            blocks += BlockBytes(level, from, take);
+            PutBlock(blocks, level, from, take);
             if (take > 0) parents.push_back({level[from + take - 1].key, nextBlock});
             ++nextBlock;
             from += take;
@@ -125,10 +183,9 @@ std::string WordTreeBytes(const std::vector<WordRecord>& sorted, int fanout) {
         level = std::move(parents);
         ++levels;
     }
-    std::string header(kBlockSize, '\0');
-    header[kLevelsOffset] = static_cast<char>(levels);
-    PutInt32(header, 8 * levels - 4, nextBlock - 1);
-    return header + blocks;
+    blocks[kLevelsOffset] = static_cast<char>(levels);
+    PutInt32(&blocks[8 * levels - 4], nextBlock - 1);
+    return blocks;
 }
 
 }  // namespace fehrest::tools
