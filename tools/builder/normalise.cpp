@@ -156,8 +156,15 @@ std::uint8_t LetterFormByte(char32_t letter, Form form) {
     return table[letter - kFirstLetter][static_cast<int>(form)];
 }
 
+const std::uint8_t* LetterForms(char32_t c) {
+    static const std::vector<FormBytes> table = LetterTable();
+    if (c < kFirstLetter || c > kLastLetter) return nullptr;
+    const FormBytes& forms = table[c - kFirstLetter];
+    return forms[static_cast<int>(Form::kIsolated)] != 0 ? forms.data() : nullptr;
+}
+
 bool IsCodePageLetter(char32_t c) {
-    return LetterFormByte(c, Form::kIsolated) != 0;
+    return LetterForms(c) != nullptr;
 }
 
 bool NormaliseText(std::u32string_view text, int line, int firstColumn, std::u32string& out,

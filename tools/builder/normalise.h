@@ -27,6 +27,10 @@ std::uint8_t NonLetterByte(char32_t c);
 // ByteForLetter of the code page, from a table made once; 0 for no letter.
 std::uint8_t LetterFormByte(char32_t letter, Form form);
 
+// The bytes of a code page letter's forms, indexed by Form; nullptr for any
+// other character.
+const std::uint8_t* LetterForms(char32_t c);
+
 // True for a base letter the code page writes (alef with madda to yeh).
 bool IsCodePageLetter(char32_t c);
 

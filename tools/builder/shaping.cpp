@@ -38,32 +38,51 @@ Form FormOfJoining(FriBidiArabicProp prop) {
     }
 }
 
-std::uint8_t LetterByte(char32_t letter, Form form) {
-    std::uint8_t b = LetterFormByte(letter, form);
+std::uint8_t LetterByte(const std::uint8_t* forms, Form form) {
+    std::uint8_t b = forms[static_cast<int>(form)];
     // A letter the code page draws only joined (yeh with hamza) ends a word
     // the way the blank key ends it when typed.
     if (form == Form::kIsolated || form == Form::kFinal) b = SeparateFormOf(b).value_or(b);
     return b;
 }
 
-// The bidi types of a text in which every strong character is right to left
-// and nothing weak or explicit appears: there the paragraph resolves to level
-// 1 throughout, and every line's visual order is the line reversed.
-bool IsAllRightToLeft(const std::vector<std::uint32_t>& types, std::size_t n) {
+bool IsRightToLeftOrNeutral(std::uint32_t type) {
+    return type == FRIBIDI_TYPE_AL || type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_WS ||
+           type == FRIBIDI_TYPE_ON;
+}
+
+bool IsNumber(std::uint32_t type) {
+    return type == FRIBIDI_TYPE_EN || type == FRIBIDI_TYPE_AN;
+}
+
+bool IsSeparatorOrTerminator(std::uint32_t type) {
+    return type == FRIBIDI_TYPE_ET || type == FRIBIDI_TYPE_ES || type == FRIBIDI_TYPE_CS;
+}
+
+// The levels of the texts most titles are, without the bidi resolution: every
+// strong character right to left, nothing explicit, no separator or terminator
+// beside a number, and no ZWNJ in a text with numbers. There every neutral
+// lies between right-to-left sides (numbers count as such), so all is level 1
+// but the numbers, which are level 2. False, with the levels undefined, for
+// any other text.
+bool SimpleLevels(const std::vector<std::uint32_t>& types, std::vector<std::int8_t>& levels) {
+    const std::size_t n = types.size();
+    bool numbers = false, boundaryNeutrals = false;
+    for (std::uint32_t t : types) {
+        if (IsNumber(t))
+            numbers = true;
+        else if (t == FRIBIDI_TYPE_BN)
+            boundaryNeutrals = true;
+        else if (!IsRightToLeftOrNeutral(t) && !IsSeparatorOrTerminator(t))
+            return false;
+    }
+    if (numbers && boundaryNeutrals) return false;
     for (std::size_t i = 0; i < n; ++i) {
-        switch (types[i]) {
-            case FRIBIDI_TYPE_AL:
-            case FRIBIDI_TYPE_RTL:
-            case FRIBIDI_TYPE_WS:
-            case FRIBIDI_TYPE_ON:
-            case FRIBIDI_TYPE_BN:
-            case FRIBIDI_TYPE_ET:
-            case FRIBIDI_TYPE_ES:
-            case FRIBIDI_TYPE_CS:
-                break;
-            default:
-                return false;
-        }
+        levels[i] = IsNumber(types[i]) ? 2 : 1;
+        if (levels[i] == 1) continue;
+        if (i > 0 && !IsRightToLeftOrNeutral(types[i - 1]) && !IsNumber(types[i - 1])) return false;
+        if (i + 1 < n && !IsRightToLeftOrNeutral(types[i + 1]) && !IsNumber(types[i + 1]))
+            return false;
     }
     return true;
 }
@@ -78,16 +97,20 @@ void ShapeBytes(const std::u32string& text, ShapeBuffers& buf, std::string& byte
     fribidi_join_arabic(buf.types.data(), n,
                         reinterpret_cast<const FriBidiLevel*>(buf.levels.data()), props);
     bytes.resize(n);
+    buf.mirrored.resize(n);
     for (FriBidiStrIndex i = 0; i < n; ++i) {
         const char32_t c = text[i];
-        std::uint8_t b = 0;
-        if (c == kZwnj)
+        std::uint8_t b = 0, mirrored = 0;
+        if (c == kZwnj) {
             b = 0;
-        else if (IsCodePageLetter(c))
-            b = LetterByte(c, FormOfJoining(props[i]));
-        else
+        } else if (const std::uint8_t* forms = LetterForms(c)) {
+            b = LetterByte(forms, FormOfJoining(props[i]));
+        } else {
             b = NonLetterByte(c);
+            mirrored = c == U' ' ? b : NonLetterByte(MirrorOf(c));
+        }
         bytes[i] = static_cast<char>(b);
+        buf.mirrored[i] = mirrored;
     }
 }
 
@@ -154,8 +177,8 @@ char32_t MirrorOf(char32_t c) {
 
 namespace {
 
-// The embedding level of every character into buf.levels; true when the
-// text is right to left throughout.
+// The embedding level of every character into buf.levels; true when they
+// are SimpleLevels.
 bool ResolveLevels(const std::u32string& text, ShapeBuffers& buf) {
     const auto n = static_cast<FriBidiStrIndex>(text.size());
     const auto* str = reinterpret_cast<const FriBidiChar*>(text.data());
@@ -165,10 +188,7 @@ bool ResolveLevels(const std::u32string& text, ShapeBuffers& buf) {
     buf.joining.resize(n);
     buf.order.resize(n);
     fribidi_get_bidi_types(str, n, buf.types.data());
-    if (IsAllRightToLeft(buf.types, n)) {
-        std::fill(buf.levels.begin(), buf.levels.end(), 1);
-        return true;
-    }
+    if (SimpleLevels(buf.types, buf.levels)) return true;
     auto* levels = reinterpret_cast<FriBidiLevel*>(buf.levels.data());
     fribidi_get_bracket_types(str, n, buf.types.data(), buf.brackets.data());
     FriBidiParType base = FRIBIDI_PAR_RTL;
@@ -181,14 +201,22 @@ bool ResolveLevels(const std::u32string& text, ShapeBuffers& buf) {
 // The logical index of the character at each visual position of the line in
 // buf.order[line.begin, line.end); the line's trailing blanks take the
 // paragraph level in buf.levels.
-void OrderLine(LineSpan line, bool allRightToLeft, ShapeBuffers& buf) {
+void OrderLine(LineSpan line, bool simpleLevels, ShapeBuffers& buf) {
     const auto first = buf.order.begin() + line.begin, last = buf.order.begin() + line.end;
     std::iota(first, last, line.begin);
-    if (allRightToLeft || line.end <= line.begin) {
-        if (allRightToLeft) std::reverse(first, last);
+    if (simpleLevels) {
+        // Each number keeps its digits left to right in the reversed line.
+        for (int i = line.begin; i < line.end;) {
+            int j = i;
+            while (j < line.end && buf.levels[j] == 2) ++j;
+            std::reverse(buf.order.begin() + i, buf.order.begin() + j);
+            i = j == i ? i + 1 : j;
+        }
+        std::reverse(first, last);
         return;
     }
-    if (fribidi_reorder_line(FRIBIDI_FLAG_REORDER_NSM, buf.types.data(), line.end - line.begin,
+    if (line.end > line.begin &&
+        fribidi_reorder_line(FRIBIDI_FLAG_REORDER_NSM, buf.types.data(), line.end - line.begin,
                              line.begin, FRIBIDI_PAR_RTL,
                              reinterpret_cast<FriBidiLevel*>(buf.levels.data()), nullptr,
                              buf.order.data()) == 0)
@@ -198,7 +226,7 @@ void OrderLine(LineSpan line, bool allRightToLeft, ShapeBuffers& buf) {
 }  // namespace
 
 void ShapeText(const std::u32string& text, ShapedText& shaped, ShapeBuffers& buf) {
-    const bool allRightToLeft = ResolveLevels(text, buf);
+    const bool simpleLevels = ResolveLevels(text, buf);
     ShapeBytes(text, buf, shaped.logical);
     const std::string& bytes = shaped.logical;
     WrapLines(bytes, shaped.lines);
@@ -207,16 +235,13 @@ void ShapeText(const std::u32string& text, ShapedText& shaped, ShapeBuffers& buf
         const LineSpan line = shaped.lines[k];
         std::string& visual = shaped.visualLines[k];
         visual.clear();
-        OrderLine(line, allRightToLeft, buf);
+        OrderLine(line, simpleLevels, buf);
         for (int v = line.begin; v < line.end; ++v) {
             const int i = buf.order[v];
             auto b = static_cast<std::uint8_t>(bytes[i]);
             if (b == 0) continue;
             // A bracket in a right-to-left run is drawn as its mirror image.
-            if (buf.levels[i] % 2 == 1 && !IsCodePageLetter(text[i])) {
-                const std::uint8_t mirrored = NonLetterByte(MirrorOf(text[i]));
-                if (mirrored != 0) b = mirrored;
-            }
+            if (buf.levels[i] % 2 == 1 && buf.mirrored[i] != 0) b = buf.mirrored[i];
             visual.push_back(static_cast<char>(b));
         }
     }

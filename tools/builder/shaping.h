@@ -27,6 +27,7 @@ struct ShapeBuffers {
     std::vector<std::uint32_t> types, brackets;
     std::vector<std::int8_t> levels;
     std::vector<std::uint8_t> joining;
+    std::vector<std::uint8_t> mirrored;  // a non-letter's mirror image's byte, or 0
     std::vector<int> order;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include "file_format.h"
 #include "persian/code_page.h"
@@ -76,6 +77,40 @@ void PutBlock(std::string& blocks, const std::vector<TreeEntry>& entries, std::s
     }
 }
 
+// Numbers the distinct words in the order they first come: an open-addressed
+// table of word numbers, doubled whenever it is half full.
+struct WordNumbers {
+    std::vector<WordKey> keys;
+    std::vector<std::uint32_t> slots = std::vector<std::uint32_t>(1024, kEmpty);
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+
+    static std::size_t Hash(const WordKey& k) {
+        std::uint64_t h =
+            k.high * 0x9E3779B97F4A7C15ULL ^ (k.low + k.length) * 0xC2B2AE3D27D4EB4FULL;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+
+    std::size_t SlotOf(const WordKey& k) const {
+        std::size_t s = Hash(k) & (slots.size() - 1);
+        while (slots[s] != kEmpty && !SameWord(keys[slots[s]], k)) s = (s + 1) & (slots.size() - 1);
+        return s;
+    }
+
+    std::uint32_t NumberOf(const WordKey& k) {
+        std::size_t s = SlotOf(k);
+        if (slots[s] != kEmpty) return slots[s];
+        const auto number = static_cast<std::uint32_t>(keys.size());
+        keys.push_back(k);
+        if (2 * keys.size() <= slots.size()) {
+            slots[s] = number;
+            return number;
+        }
+        slots.assign(slots.size() * 2, kEmpty);
+        for (std::uint32_t n = 0; n < keys.size(); ++n) slots[SlotOf(keys[n])] = n;
+        return number;
+    }
+};
+
 }  // namespace
 
 WordKey KeyOf(std::string_view word) {
@@ -131,15 +166,40 @@ bool WordLess(std::string_view a, std::string_view b) {
 }
 
 void SortWordRecords(std::vector<WordRecord>& records) {
-    std::sort(records.begin(), records.end(), [](const WordRecord& a, const WordRecord& b) {
-        if (!SameWord(a.word, b.word)) return KeyLess(a.word, b.word);
-        return a.entry < b.entry;
+    // The records come in entry order and their distinct words are few, so the
+    // words are numbered, the numbers sorted, and the records dealt into the
+    // places of their words: each word's run keeps its entries in order.
+    WordNumbers numbers;
+    std::vector<std::uint32_t> wordOf(records.size());
+    for (std::size_t r = 0; r < records.size(); ++r) wordOf[r] = numbers.NumberOf(records[r].word);
+    std::vector<std::uint32_t> byKey(numbers.keys.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return KeyLess(numbers.keys[a], numbers.keys[b]);
     });
-    records.erase(std::unique(records.begin(), records.end(),
-                              [](const WordRecord& a, const WordRecord& b) {
-                                  return SameWord(a.word, b.word) && a.entry == b.entry;
-                              }),
-                  records.end());
+    std::vector<std::uint32_t> start(numbers.keys.size() + 1, 0);
+    for (std::uint32_t w : wordOf) ++start[w + 1];
+    std::vector<std::uint32_t> place(numbers.keys.size());
+    std::uint32_t next = 0;
+    for (std::uint32_t w : byKey) {
+        place[w] = next;
+        next += start[w + 1];
+    }
+    std::vector<WordRecord> sorted(records.size());
+    std::vector<std::uint32_t> filled(numbers.keys.size(), 0);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const std::uint32_t w = wordOf[r];
+        const std::uint32_t at = place[w] + filled[w];
+        // A word twice in one entry is listed once.
+        if (filled[w] > 0 && sorted[at - 1].entry == records[r].entry) continue;
+        sorted[at] = records[r];
+        ++filled[w];
+    }
+    std::size_t kept = 0;
+    for (std::uint32_t w : byKey)
+        for (std::uint32_t k = 0; k < filled[w]; ++k) sorted[kept++] = sorted[place[w] + k];
+    sorted.resize(kept);
+    records = std::move(sorted);
 }
 
 std::string WordListBytes(const std::vector<WordRecord>& sorted) {
