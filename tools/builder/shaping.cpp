@@ -55,33 +55,29 @@ bool IsNumber(std::uint32_t type) {
     return type == FRIBIDI_TYPE_EN || type == FRIBIDI_TYPE_AN;
 }
 
-bool IsSeparatorOrTerminator(std::uint32_t type) {
-    return type == FRIBIDI_TYPE_ET || type == FRIBIDI_TYPE_ES || type == FRIBIDI_TYPE_CS;
-}
-
 // The levels of the texts most titles are, without the bidi resolution: every
-// strong character right to left, nothing explicit, no separator or terminator
-// beside a number, and no ZWNJ in a text with numbers. There every neutral
-// lies between right-to-left sides (numbers count as such), so all is level 1
-// but the numbers, which are level 2. False, with the levels undefined, for
-// any other text.
+// strong character right to left, nothing explicit, and where there are
+// numbers no terminator, no ZWNJ and no separator between two digits. There
+// no weak character turns into a number, and every neutral lies between
+// right-to-left sides (numbers count as such), so all is level 1 but the
+// numbers, which are level 2. False, with the levels undefined, for any other
+// text.
 bool SimpleLevels(const std::vector<std::uint32_t>& types, std::vector<std::int8_t>& levels) {
     const std::size_t n = types.size();
-    bool numbers = false, boundaryNeutrals = false;
+    bool numbers = false, turnsIntoNumbers = false;
     for (std::uint32_t t : types) {
         if (IsNumber(t))
             numbers = true;
-        else if (t == FRIBIDI_TYPE_BN)
-            boundaryNeutrals = true;
-        else if (!IsRightToLeftOrNeutral(t) && !IsSeparatorOrTerminator(t))
+        else if (t == FRIBIDI_TYPE_BN || t == FRIBIDI_TYPE_ET)
+            turnsIntoNumbers = true;
+        else if (!IsRightToLeftOrNeutral(t) && t != FRIBIDI_TYPE_ES && t != FRIBIDI_TYPE_CS)
             return false;
     }
-    if (numbers && boundaryNeutrals) return false;
+    if (numbers && turnsIntoNumbers) return false;
     for (std::size_t i = 0; i < n; ++i) {
         levels[i] = IsNumber(types[i]) ? 2 : 1;
-        if (levels[i] == 1) continue;
-        if (i > 0 && !IsRightToLeftOrNeutral(types[i - 1]) && !IsNumber(types[i - 1])) return false;
-        if (i + 1 < n && !IsRightToLeftOrNeutral(types[i + 1]) && !IsNumber(types[i + 1]))
+        const bool separator = types[i] == FRIBIDI_TYPE_ES || types[i] == FRIBIDI_TYPE_CS;
+        if (separator && i > 0 && i + 1 < n && IsNumber(types[i - 1]) && IsNumber(types[i + 1]))
             return false;
     }
     return true;
