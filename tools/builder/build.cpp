@@ -49,6 +49,7 @@ bool BuildFromSource(std::string_view tsv, int fanout, BuildOutput& out, BuildEr
 
     std::vector<WordRecord> records;
     out.index.reserve(entries.size() * kRecordLength);
+    records.reserve(entries.size() * 4);
     ShapedText shaped;
     ShapeBuffers buffers;
     std::string logical;

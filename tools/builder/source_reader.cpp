@@ -2,6 +2,8 @@
 // level marks and the numbers, and hands each text to the normaliser.
 #include "source_reader.h"
 
+#include <algorithm>
+
 #include "file_format.h"
 #include "normalise.h"
 
@@ -23,14 +25,14 @@ bool Fail(BuildError& err, int line, int column, std::string message) {
     return false;
 }
 
-std::vector<Field> SplitFields(std::u32string_view line) {
-    std::vector<Field> fields;
+void SplitFields(std::u32string_view line, std::vector<Field>& fields) {
+    fields.clear();
     std::size_t start = 0;
     while (true) {
         const std::size_t tab = line.find(U'\t', start);
         const std::size_t end = tab == std::u32string_view::npos ? line.size() : tab;
         fields.push_back({line.substr(start, end - start), static_cast<int>(start) + 1});
-        if (tab == std::u32string_view::npos) return fields;
+        if (tab == std::u32string_view::npos) return;
         start = tab + 1;
     }
 }
@@ -114,7 +116,9 @@ bool ReadSource(std::string_view tsv, std::vector<SourceEntry>& entries, BuildEr
     if (tsv.substr(0, 3) == "\xEF\xBB\xBF") tsv.remove_prefix(3);
     bool headerSeen = false;
     int lineNo = 0;
+    entries.reserve(std::count(tsv.begin(), tsv.end(), '\n') + 1);
     std::u32string decoded;
+    std::vector<Field> fields;
     while (!tsv.empty()) {
         ++lineNo;
         const std::size_t nl = tsv.find('\n');
@@ -129,7 +133,7 @@ bool ReadSource(std::string_view tsv, std::vector<SourceEntry>& entries, BuildEr
             DecodeUtf8(raw.substr(0, bad), before, ignored);
             return Fail(err, lineNo, static_cast<int>(before.size()) + 1, "invalid UTF-8");
         }
-        const std::vector<Field> fields = SplitFields(decoded);
+        SplitFields(decoded, fields);
         if (!headerSeen) {
             if (!CheckHeader(fields, lineNo, err)) return false;
             headerSeen = true;
