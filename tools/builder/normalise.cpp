@@ -48,8 +48,6 @@ std::string Describe(char32_t c) {
     return text;
 }
 
-constexpr char32_t kFirstLetter = U'\u0621', kLastLetter = U'\u06CC';
-
 // ByteForLetter for every letter and form, looked up once: the builder asks
 // for each character of every text.
 using FormBytes = std::array<std::uint8_t, 4>;

@@ -13,6 +13,8 @@
 namespace fehrest::tools {
 
 inline constexpr char32_t kZwnj = U'\u200C';
+// The range of the code page's letters (not every character in it is one).
+inline constexpr char32_t kFirstLetter = U'\u0621', kLastLetter = U'\u06CC';
 
 // Decodes strict UTF-8; false at the first malformed sequence, with its byte
 // offset in badOffset.

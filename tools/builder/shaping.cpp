@@ -6,6 +6,7 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "file_format.h"
@@ -44,6 +45,26 @@ std::uint8_t LetterByte(const std::uint8_t* forms, Form form) {
     // the way the blank key ends it when typed.
     if (form == Form::kIsolated || form == Form::kFinal) b = SeparateFormOf(b).value_or(b);
     return b;
+}
+
+// The byte of every letter in each joining, made once: shaping asks for one
+// for nearly every character of every text.
+struct JoinedLetter {
+    bool letter = false;
+    std::array<std::uint8_t, 4> bytes{};  // by Form
+};
+
+std::vector<JoinedLetter> JoinedLetterTable() {
+    std::vector<JoinedLetter> table(kLastLetter - kFirstLetter + 1);
+    for (char32_t c = kFirstLetter; c <= kLastLetter; ++c) {
+        const std::uint8_t* forms = LetterForms(c);
+        if (forms == nullptr) continue;
+        JoinedLetter& joined = table[c - kFirstLetter];
+        joined.letter = true;
+        for (Form f : {Form::kIsolated, Form::kFinal, Form::kInitial, Form::kMedial})
+            joined.bytes[static_cast<int>(f)] = LetterByte(forms, f);
+    }
+    return table;
 }
 
 bool IsRightToLeftOrNeutral(std::uint32_t type) {
@@ -92,15 +113,18 @@ void ShapeBytes(const std::u32string& text, ShapeBuffers& buf, std::string& byte
                               reinterpret_cast<FriBidiJoiningType*>(props));
     fribidi_join_arabic(buf.types.data(), n,
                         reinterpret_cast<const FriBidiLevel*>(buf.levels.data()), props);
+    static const std::vector<JoinedLetter> letters = JoinedLetterTable();
     bytes.resize(n);
     buf.mirrored.resize(n);
     for (FriBidiStrIndex i = 0; i < n; ++i) {
         const char32_t c = text[i];
+        const JoinedLetter* joined =
+            c >= kFirstLetter && c <= kLastLetter ? &letters[c - kFirstLetter] : nullptr;
         std::uint8_t b = 0, mirrored = 0;
         if (c == kZwnj) {
             b = 0;
-        } else if (const std::uint8_t* forms = LetterForms(c)) {
-            b = LetterByte(forms, FormOfJoining(props[i]));
+        } else if (joined != nullptr && joined->letter) {
+            b = joined->bytes[static_cast<int>(FormOfJoining(props[i]))];
         } else {
             b = NonLetterByte(c);
             mirrored = c == U' ' ? b : NonLetterByte(MirrorOf(c));
