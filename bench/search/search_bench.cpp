@@ -28,8 +28,8 @@
 namespace fehrest::bench {
 namespace {
 
-constexpr SideBySideSpec kBesideFts5{"FTS5", TimeUnit::kMicroseconds};
-constexpr SideBySideSpec kBesideFts5Ms{"FTS5", TimeUnit::kMilliseconds};
+constexpr SideBySide kBesideFts5{"FTS5", TimeUnit::kMicroseconds};
+constexpr SideBySide kBesideFts5Ms{"FTS5", TimeUnit::kMilliseconds};
 
 void SetSearchLine(Program& p, const std::string& logical) {
     p.searchLine.text = PStr<20>(std::string_view(logical));

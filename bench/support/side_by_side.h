@@ -14,7 +14,7 @@ namespace fehrest::bench {
 
 enum class TimeUnit { kMicroseconds, kMilliseconds };
 
-struct SideBySideSpec {
+struct SideBySide {
     const char* peer;  // as the table names it: "FTS5", "FTS5 build"
     TimeUnit unit;
     // A batch runs as many operations as last this long, so the clock's own
@@ -72,9 +72,9 @@ inline double PerOperation(double seconds, long operations, TimeUnit unit) {
 }
 
 template <typename Ours, typename Peer>
-void RunSideBySide(benchmark::State& state, const SideBySideSpec& spec, Ours ours, Peer peer) {
-    const long oursBatch = BatchFor(ours, spec.minBatchSeconds);
-    const long peerBatch = BatchFor(peer, spec.minBatchSeconds);
+void RunSideBySide(benchmark::State& state, const SideBySide& setup, Ours ours, Peer peer) {
+    const long oursBatch = BatchFor(ours, setup.minBatchSeconds);
+    const long peerBatch = BatchFor(peer, setup.minBatchSeconds);
     double oursSeconds = 0, peerSeconds = 0;
     long oursOps = 0, peerOps = 0;
     for (auto _ : state) {
@@ -83,11 +83,11 @@ void RunSideBySide(benchmark::State& state, const SideBySideSpec& spec, Ours our
         peerSeconds += peer(peerBatch);
         peerOps += peerBatch;
     }
-    state.counters["ours"] = PerOperation(oursSeconds, oursOps, spec.unit);
-    state.counters["peer"] = PerOperation(peerSeconds, peerOps, spec.unit);
+    state.counters["ours"] = PerOperation(oursSeconds, oursOps, setup.unit);
+    state.counters["peer"] = PerOperation(peerSeconds, peerOps, setup.unit);
     state.counters["ours_batch"] = static_cast<double>(oursBatch);
     state.counters["peer_batch"] = static_cast<double>(peerBatch);
-    state.SetLabel(std::string(UnitName(spec.unit)) + ";" + spec.peer);
+    state.SetLabel(std::string(UnitName(setup.unit)) + ";" + setup.peer);
 }
 
 }  // namespace fehrest::bench

@@ -76,37 +76,19 @@ void ReplaceTitleMarks(IndexEntry& e) {
 }
 
 // A field's value, parsed again only when its text differs from the last one.
-// Only fields of their stored width are remembered; those compare in a few
-// fixed steps.
-template <int Width>
-std::int32_t RememberedValue(RememberedField& last, const std::uint8_t* field) {
-    static_assert(Width <= 8);
+// Only fields of their stored width are remembered; those compare in one step.
+template <int Cap>
+std::int32_t RememberedValue(RememberedField& last, const PStr<Cap>& field) {
+    static_assert(Cap <= 8);
+    if (field.length != Cap) return NumberFieldValue(field.data(), field.length);
     std::uint64_t text = 0;
-    std::memcpy(&text, field, Width);
-    if (last.length != Width || text != last.text) {
-        last.length = Width;
+    std::memcpy(&text, field.data(), Cap);
+    if (last.length != Cap || text != last.text) {
+        last.length = Cap;
         last.text = text;
-        last.value = ParseNumberField(field, Width);
+        last.value = ParseNumberField(field.data(), Cap);
     }
     return last.value;
-}
-
-template <int Cap>
-std::int32_t RememberedValue(RememberedField& last, const PStr<Cap>& text) {
-    if (text.length != Cap) return NumberFieldValue(text.data(), text.length);
-    return RememberedValue<Cap>(last, text.data());
-}
-
-bool HasStoredWidths(const IndexEntry& e) {
-    return e.mainText.length == kMainWidth && e.subText.length == kSubWidth &&
-           e.partText.length == kPartWidth;
-}
-
-// The numbers of a whole record over fields of their stored widths.
-void SetRecordNumbers(IndexEntry& e, const std::uint8_t* raw, EntryReading& reading) {
-    e.mainNo = RememberedValue<kMainWidth>(reading.main, raw + kMainOffset);
-    e.subNo = RememberedValue<kSubWidth>(reading.sub, raw + kSubOffset);
-    e.partNo = RememberedValue<kPartWidth>(reading.part, raw + kPartOffset);
 }
 
 void SetNumbers(IndexEntry& e) {
@@ -138,6 +120,11 @@ void FillPartOfRecord(IndexEntry& e, const std::uint8_t* raw, std::size_t got) {
 }
 
 }  // namespace
+
+bool HasStoredWidths(const IndexEntry& e) {
+    return e.title.length == kTitleWidth && e.mainText.length == kMainWidth &&
+           e.subText.length == kSubWidth && e.partText.length == kPartWidth;
+}
 
 IndexEntry BlankEntry() {
     IndexEntry e;
@@ -257,15 +244,22 @@ void ReadEntry(Program& p, int slot) {
     p.browser.slots[slot].current = e.index;
 }
 
-namespace {
-
-// ReadEntryNumbers for any read, whole or part of a record or nothing; out of
-// line, so that the common case stays short.
-[[gnu::noinline]] void TakeRecordNumbers(Program& p, EntryReading& reading, const std::uint8_t* raw,
-                                         std::size_t got, std::int64_t at) {
+void ReadEntryNumbers(Program& p, EntryReading& reading) {
     IndexEntry& e = p.browser.currentEntry;
     std::int64_t& titleAt = reading.titleAt;
-    if (got == kIndexRecordLength) {
+    // A title of another length than the stored one is read the ordinary way.
+    if (e.title.length != kTitleWidth) {
+        SettleTitle(p, e, titleAt);
+        ReadEntry(p, 0);
+        return;
+    }
+    File& index = SlotFile(p, 0);
+    e.index = EntryIndexAt(p, 0);
+    e.hitMark = 0;
+    const std::int64_t at = FilePosition(index);
+    std::uint8_t raw[kIndexRecordLength];
+    std::size_t got = AtEnd(p, 0) ? 0 : ReadBlock(index, raw, sizeof raw);
+    if (got == sizeof raw) {
         titleAt = at;
         FillNumberFields(e, raw);
     } else if (got > 0) {
@@ -280,39 +274,6 @@ namespace {
     e.subNo = RememberedValue(reading.sub, e.subText);
     e.partNo = RememberedValue(reading.part, e.partText);
     p.browser.slots[0].current = e.index;
-}
-
-}  // namespace
-
-void ReadEntryNumbers(Program& p, EntryReading& reading) {
-    IndexEntry& e = p.browser.currentEntry;
-    // A title of another length than the stored one is read the ordinary way.
-    if (e.title.length != kTitleWidth) {
-        SettleTitle(p, e, reading.titleAt);
-        ReadEntry(p, 0);
-        return;
-    }
-    File& index = SlotFile(p, 0);
-    e.index = EntryIndexAt(p, 0);
-    e.hitMark = 0;
-    const std::int64_t at = FilePosition(index);
-    std::size_t got = 0;
-    const std::uint8_t* raw = AtEnd(p, 0) ? nullptr : ReadInPlace(index, kIndexRecordLength, got);
-    // The common case: a whole record of an index held in memory, over fields
-    // of their stored widths.
-    if (raw != nullptr && got == kIndexRecordLength && HasStoredWidths(e)) {
-        reading.titleAt = at;
-        FillNumberFields(e, raw);
-        SetRecordNumbers(e, raw, reading);
-        p.browser.slots[0].current = e.index;
-        return;
-    }
-    std::uint8_t copy[kIndexRecordLength];
-    if (raw == nullptr) {
-        raw = copy;
-        got = AtEnd(p, 0) ? 0 : ReadBlock(index, copy, sizeof copy);
-    }
-    TakeRecordNumbers(p, reading, raw, got, at);
 }
 
 void SettleTitle(Program& p, IndexEntry& e, std::int64_t& titleAt) {

@@ -91,6 +91,8 @@ struct BrowserState {
 // An entry as SetDefaults leaves currentEntry: blank text fields of their
 // stored widths (98, 5, 3, 3), numbers 0.
 IndexEntry BlankEntry();
+// Whether the entry's text fields have those widths, as whole records leave them.
+bool HasStoredWidths(const IndexEntry& e);
 
 // The value of a stored number field: leading blanks, an optional sign, then
 // digits to the end of the field; anything else (a trailing blank too) is 0.

@@ -137,19 +137,6 @@ inline const std::uint8_t* HeldAt(File& file, std::int64_t offset, std::size_t n
 // their pages fetched.
 std::size_t HeldCount(File& file, std::int64_t offset, std::size_t n);
 
-// ReadBlock without the copy, for a file held whole: got bytes at the
-// returned address, counted as one read. For other files nothing is read
-// and the answer is null. Inline: a search reads thousands of entries so.
-inline const std::uint8_t* ReadInPlace(File& file, std::size_t n, std::size_t& got) {
-    if (!HeldWhole(file) || file.position < 0) return nullptr;
-    if (OperationCounted(fileLayerControl.reads)) FailOn("read", file);
-    got = HeldCount(file, file.position, n);
-    const std::uint8_t* at = file.heldBytes.get() + (got == 0 ? 0 : file.position);
-    fileLayerControl.bytesRead += static_cast<long>(got);
-    file.position += static_cast<std::int64_t>(got);
-    return at;
-}
-
 // ReadAt without the copy, when all n bytes at the offset are in memory
 // already (the file's window or the whole file held): their address, counted
 // as one read; otherwise null, with nothing read.

@@ -67,8 +67,4 @@ int MakeResultWindow(Program& p) {
     return slot;
 }
 
-void AppendResultEntry(Program& p, int slot, ResultEntry entry) {
-    AppendResultEntry(p.browser.slots[slot].file, entry);
-}
-
 }  // namespace fehrest

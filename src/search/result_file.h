@@ -22,9 +22,8 @@ std::array<std::uint8_t, kResultHeaderLength> ResultHeaderBytes(const ResultHead
 // header written; the file stays open. Returns the new slot.
 int MakeResultWindow(Program& p);
 
-void AppendResultEntry(Program& p, int slot, ResultEntry entry);
-// The same for the slot's open file; inline, for the search's thousands of
-// entries. Little-endian record number, level mark, kind.
+// Appends an entry to a result window's open file; inline, for the search's
+// thousands of entries. Little-endian record number, level mark, kind.
 inline void AppendResultEntry(File& file, ResultEntry entry) {
     const auto record = static_cast<std::uint32_t>(entry.record);
     if constexpr (std::endian::native == std::endian::little) {

@@ -16,11 +16,6 @@ void TakeCurrent(StoreReader& r) {
     r.current = Numbers(r.program->browser.currentEntry);
 }
 
-bool HasStoredWidths(const IndexEntry& e) {
-    return e.title.length == 98 && e.mainText.length == 5 && e.subText.length == 3 &&
-           e.partText.length == 3;
-}
-
 // An entry as the search left it: from its record, or, when the search read
 // no record for it, the entry the search began with.
 void Materialize(HeldIndexReader& r, IndexEntry& into, const SearchEntry& e, std::int32_t record) {
