@@ -1,7 +1,7 @@
 // The seam between the program and whatever shows its screen and gives it keys.
 // The program draws only into its own Console cell buffer (console/console.h);
 // a backend shows that buffer and supplies keys. The terminal backend drives a
-// real terminal through ncursesw; the headless backend serves tests with a key
+// real terminal described by terminfo; the headless backend serves tests with a key
 // script. Nothing above this header knows which one it talks to.
 #pragma once
 
@@ -19,7 +19,7 @@ struct KeyEvent {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Brings the display up to date with the console model (cells, cursor).
     virtual void Show(const Console& console) = 0;
@@ -41,7 +41,7 @@ public:
 // Does nothing; in place before a real backend is set up, so no caller checks
 // for null. Keys never come.
 class NullBackend final : public Backend {
-public:
+  public:
     void Show(const Console&) override {}
     bool KeyWaiting(const Console&) override { return false; }
     KeyEvent ReadKey(const Console&) override;
@@ -51,7 +51,7 @@ public:
     void SetBreakChecking(bool on) override { breakChecking_ = on; }
     void Restore() override {}
 
-private:
+  private:
     bool breakChecking_ = true;
 };
 

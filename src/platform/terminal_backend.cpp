@@ -1,23 +1,23 @@
-// The ncursesw backend. ncurses sets up the terminal (modes, its description,
-// the alternate screen) and puts it back; the screen itself goes out through
-// the screen writer, which sends only what differs from what the terminal
-// shows, scrolling the list where it moved, and only when the program polls
-// for a key or waits for one. Input bypasses ncurses: bytes come from the
-// terminal file and go through the key decoder, with the terminal's own
-// terminfo key strings added to its table.
+// The terminal backend. The terminal's description comes from terminfo
+// (ncurses' low-level library); the modes, the alternate screen and their
+// restoring are set here directly. The screen goes out through the screen
+// writer, which sends only what differs from what the terminal shows,
+// scrolling the list where it moved, and only when the program polls for a
+// key or waits for one. Input bytes come from the terminal file and go through
+// the key decoder, with the terminal's own terminfo key strings added to its
+// table.
 #include "platform/terminal_backend.h"
 
 #include <curses.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,10 +56,7 @@ std::string Capability(const char* name) {
     return s;
 }
 
-// Sequences ncurses knows nothing of go straight to the terminal, between
-// ncurses' own updates (each of which ends flushed), so they keep their place.
 void SendNow(const std::string& bytes) {
-    std::fflush(stdout);
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -123,19 +120,45 @@ std::vector<KeySequence> TerminfoKeys() {
     return keys;
 }
 
-// Only the character type matters to ncurses; numbers and messages keep the
-// C locale. A terminal with no UTF-8 locale set still gets UTF-8.
-void UseUtf8Locale() {
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+int Number(const char* name) {
+    return tigetnum(const_cast<char*>(name));
 }
 
+bool Flag(const char* name) {
+    return tigetflag(const_cast<char*>(name)) > 0;
+}
+
+// Colours are set by ANSI number (setaf/setab), so only their count matters.
 ColourDepth DepthOfTerminal() {
-    if (!has_colors() || start_color() == ERR) return ColourDepth::kNone;
-    if (COLORS >= 16 && COLOR_PAIRS > PairsNeeded(ColourDepth::kSixteen))
-        return ColourDepth::kSixteen;
-    if (COLORS >= 8 && COLOR_PAIRS >= PairsNeeded(ColourDepth::kEight)) return ColourDepth::kEight;
+    if (Capability("setaf").empty() || Capability("setab").empty()) return ColourDepth::kNone;
+    int colours = Number("colors");
+    if (colours >= 16) return ColourDepth::kSixteen;
+    if (colours >= 8) return ColourDepth::kEight;
     return ColourDepth::kNone;
+}
+
+// Raw input with no echo and no output translation; signals stay as the user
+// had them until break checking decides.
+termios ProgramModes(const termios& user) {
+    termios m = user;
+    m.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | BRKINT | PARMRK | ISTRIP);
+    m.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL | ONLRET);
+    m.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    m.c_cc[VMIN] = 1;
+    m.c_cc[VTIME] = 0;
+    return m;
+}
+
+// The window's size; the description's own where the system does not know it.
+void WindowSize(int& height, int& width) {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        height = ws.ws_row;
+        width = ws.ws_col;
+        return;
+    }
+    height = std::max(Number("lines"), 1);
+    width = std::max(Number("cols"), 1);
 }
 
 class TerminalBackend final : public Backend {
@@ -149,7 +172,7 @@ class TerminalBackend final : public Backend {
     bool KeyWaiting(const Console& console) override;
     KeyEvent ReadKey(const Console& console) override;
     void Pause(int microseconds) override;
-    void Bell() override { beep(); }
+    void Bell() override { SendNow(bell_); }
     bool BreakChecking() override { return breakChecking_; }
     void SetBreakChecking(bool on) override;
     void Restore() override;
@@ -158,13 +181,16 @@ class TerminalBackend final : public Backend {
     void SetUpWriter();
     void TakeResize();
     void ShowSizeNotice();
+    void TakeTerminal();
+    void UpdateRestoreState();
     KeyStatus Decode(KeyEvent& key);
     bool KeyReady();
     void ReadInput(int timeoutMs);
     [[noreturn]] void InputClosed();
 
-    SCREEN* screen_ = nullptr;
+    bool open_ = false;
     termios userModes_{};
+    termios programModes_{};
     bool breakChecking_ = true;
     ColourDepth depth_ = ColourDepth::kNone;
     CursorShapes shapes_;
@@ -173,7 +199,9 @@ class TerminalBackend final : public Backend {
     Clock::time_point lastByte_ = Clock::now();
     std::optional<KeyEvent> waiting_;  // decoded by the key-pressed test
     ScreenWriter writer_;
-    std::string hideCursor_, showCursor_, normal_;
+    std::string hideCursor_, showCursor_, normal_, bell_;
+    std::string enter_, leave_;  // the alternate screen and keypad mode, in and out
+    int lines_ = 0, columns_ = 0;
     int shownVisible_ = -1;  // cursor visibility last sent; -1 unknown
     bool tooSmall_ = false;
     bool noticeShown_ = false;
@@ -183,35 +211,53 @@ TerminalBackend::TerminalBackend() {
     if (tcgetattr(STDIN_FILENO, &userModes_) != 0)
         throw ProgramExit{1, "fehrest: standard input is not a terminal"};
     InstallTerminalSignalHandlers();
-    UseUtf8Locale();
-    set_escdelay(kEscapeWaitMs);
-    screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) {
-        const char* term = std::getenv("TERM");
-        throw ProgramExit{
-            1, std::string("fehrest: cannot drive terminal type ") + (term ? term : "(none)")};
-    }
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);  // application cursor keys, as terminfo's key strings assume
+    const char* term = std::getenv("TERM");
+    int status = 0;
+    if (term == nullptr || *term == '\0' || setupterm(nullptr, STDOUT_FILENO, &status) != OK)
+        throw ProgramExit{1, std::string("fehrest: cannot drive terminal type ") +
+                                 (term && *term ? term : "(none)")};
     depth_ = DepthOfTerminal();
+    WindowSize(lines_, columns_);
     SetUpWriter();
-    std::string term = termname();
     shapes_ = CursorShapesFor(term);
     keys_ = BuildKeyTable(TerminfoKeys());
+    bell_ = Capability("bel");
+    if (bell_.empty()) bell_.assign(1, '\a');
+    // The keypad's application mode, which terminfo's key strings assume.
+    enter_ = Capability("smcup") + Capability("smkx") + kBidiExplicit;
     breakChecking_ = (userModes_.c_lflag & ISIG) != 0;
+    programModes_ = ProgramModes(userModes_);
+    open_ = true;
+    TakeTerminal();
     SetBreakChecking(breakChecking_);
-    SendNow(kBidiExplicit);
-    SetEmergencyRestore(ForgetScreen(writer_) + kBidiImplicit + shapes_.restore + normal_ +
-                            showCursor_ + Capability("rmkx") + Capability("rmcup"),
-                        userModes_);
-    tooSmall_ = LINES < kScreenRows || COLS < kScreenColumns;
+    tooSmall_ = lines_ < kScreenRows || columns_ < kScreenColumns;
+}
+
+void TerminalBackend::TakeTerminal() {
+    UpdateRestoreState();  // first, so that a signal from here on puts it back
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_);
+    SendNow(enter_);
+}
+
+// What the signal handlers need to put the terminal back and to take it again.
+// Without an alternate screen the shell's prompt comes on the last line, as
+// after any full-screen program.
+void TerminalBackend::UpdateRestoreState() {
+    std::string leave = Capability("rmkx");
+    std::string rmcup = Capability("rmcup");
+    if (!rmcup.empty())
+        leave += rmcup;
+    else
+        leave += writer_.strings.moveTo(lines_ - 1, 0) + Capability("el");
+    std::string fullRegion;
+    if (writer_.strings.scrollRegion) fullRegion = writer_.strings.scrollRegion(0, lines_ - 1);
+    leave_ = fullRegion + normal_ + showCursor_ + leave + kBidiImplicit + shapes_.restore;
+    SetEmergencyRestore(leave_, userModes_);
+    SetResumeState(enter_, programModes_);
 }
 
 // The screen goes out through the writer, which needs only the terminal's
-// strings; ncurses keeps the terminal's modes and reads its description.
+// strings.
 void TerminalBackend::SetUpWriter() {
     // Each string made once: the writer asks for the same moves and colours
     // over and over, and tiparm is slow beside the rest of an update.
@@ -250,9 +296,8 @@ void TerminalBackend::SetUpWriter() {
     t.blink = Capability("blink");
     t.reverse = Capability("rev");
     t.clear = Capability("clear");
-    t.backgroundErase = tigetflag(const_cast<char*>("bce")) > 0;
-    t.lastCellScrolls =
-        tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+    t.backgroundErase = Flag("bce");
+    t.lastCellScrolls = Flag("am") && !Flag("xenl");
     if (!t.moveTo) {
         const char* term = std::getenv("TERM");
         throw ProgramExit{1, std::string("fehrest: terminal type ") + (term ? term : "(none)") +
@@ -260,14 +305,19 @@ void TerminalBackend::SetUpWriter() {
     }
     hideCursor_ = Capability("civis");
     showCursor_ = Capability("cnorm");
-    writer_.termLines = LINES;
-    writer_.termColumns = COLS;
+    writer_.termLines = lines_;
+    writer_.termColumns = columns_;
     SetUpScreenWriter(writer_, depth_, ScreenGlyph.data());
 }
 
 void TerminalBackend::Show(const Console& console) {
-    if (screen_ == nullptr) return;
+    if (!open_) return;
     if (TakeResizeRequest()) TakeResize();
+    if (TakeRedrawRequest()) {
+        ForgetScreen(writer_);  // the region went with the suspend; the next update clears
+        shownVisible_ = -1;
+        noticeShown_ = false;
+    }
     if (tooSmall_) {
         if (!noticeShown_) ShowSizeNotice();
         return;
@@ -283,20 +333,20 @@ void TerminalBackend::Show(const Console& console) {
 }
 
 void TerminalBackend::TakeResize() {
-    winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
-    resize_term(ws.ws_row, ws.ws_col);
-    tooSmall_ = LINES < kScreenRows || COLS < kScreenColumns;
+    WindowSize(lines_, columns_);
+    tooSmall_ = lines_ < kScreenRows || columns_ < kScreenColumns;
     SendNow(ForgetScreen(writer_));  // whatever the terminal kept of the old size goes
-    writer_.termLines = LINES;
-    writer_.termColumns = COLS;
+    writer_.termLines = lines_;
+    writer_.termColumns = columns_;
+    UpdateRestoreState();
     shownVisible_ = -1;
     noticeShown_ = false;
 }
 
 void TerminalBackend::ShowSizeNotice() {
     std::string notice(kSizeNotice);
-    if (static_cast<int>(notice.size()) > COLS) notice.resize(static_cast<std::size_t>(COLS));
+    if (static_cast<int>(notice.size()) > columns_)
+        notice.resize(static_cast<std::size_t>(columns_));
     SendNow(ForgetScreen(writer_) + normal_ + hideCursor_ + Capability("clear") + notice);
     shownVisible_ = 0;
     noticeShown_ = true;
@@ -373,25 +423,22 @@ void TerminalBackend::Pause(int microseconds) {
     }
 }
 
+// Ctrl-C is a signal while break checking is on and a key while it is off.
 void TerminalBackend::SetBreakChecking(bool on) {
     breakChecking_ = on;
-    termios modes{};
-    if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
     if (on)
-        modes.c_lflag |= ISIG;
+        programModes_.c_lflag |= ISIG;
     else
-        modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
-    if (screen_ != nullptr) def_prog_mode();  // so ncurses keeps it over a suspend
+        programModes_.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    if (!open_) return;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_);
+    SetResumeState(enter_, programModes_);
 }
 
 void TerminalBackend::Restore() {
-    if (screen_ == nullptr) return;
-    SendNow(ForgetScreen(writer_) + normal_ + showCursor_);
-    endwin();
-    SendNow(kBidiImplicit + shapes_.restore);
-    delscreen(screen_);
-    screen_ = nullptr;
+    if (!open_) return;
+    open_ = false;
+    SendNow(leave_);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &userModes_);
     ClearEmergencyRestore();
 }

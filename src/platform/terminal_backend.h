@@ -1,4 +1,4 @@
-// The ncursesw backend: shows the console on a real UTF-8 terminal and reads
+// The terminal backend: shows the console on a real UTF-8 terminal and reads
 // its keys. It owns the terminal from OpenTerminalBackend until Restore (or its
 // destruction): raw input, the alternate screen, colours, cursor shape and the
 // terminal's bidi mode, all put back on every way out, signals included.

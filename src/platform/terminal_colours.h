@@ -24,14 +24,4 @@ int AnsiOfPcColour(int pc);
 
 CellStyle StyleForAttr(std::uint8_t attr, ColourDepth depth);
 
-// The colour pair number for an attribute: every foreground/background
-// combination the depth distinguishes has its own, all made at start-up. With
-// pairs to spare pair 0 (the terminal's own default colours, which may be dark
-// on light) is left alone; with exactly 64, pair 0 stands for light grey on
-// black and black on black takes pair 7 in its place.
-int PairForAttr(std::uint8_t attr, ColourDepth depth, int pairsAvailable);
-
-// The number of colour pairs the depth needs (0 for none).
-int PairsNeeded(ColourDepth depth);
-
 }  // namespace fehrest

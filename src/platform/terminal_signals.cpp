@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -19,6 +20,11 @@ volatile std::sig_atomic_t restoreLength = 0;
 termios restoreModes;
 volatile std::sig_atomic_t haveModes = 0;
 volatile std::sig_atomic_t resizeRequested = 0;
+char resumeBytes[512];
+volatile std::sig_atomic_t resumeLength = 0;
+termios programModes;
+volatile std::sig_atomic_t haveProgramModes = 0;
+volatile std::sig_atomic_t redrawRequested = 0;
 bool installed = false;
 
 void WriteAll(int fd, const char* data, std::size_t n) {
@@ -62,6 +68,28 @@ void Handle(int sig, void (*handler)(int)) {
     sigaction(sig, &sa, nullptr);
 }
 
+// The terminal goes back to the shell while the program is stopped; whatever
+// happens to the screen meanwhile, the program draws it whole when it returns.
+void OnSuspend(int) {
+    int savedErrno = errno;
+    if (restoreLength > 0)
+        WriteAll(STDOUT_FILENO, restoreBytes, static_cast<std::size_t>(restoreLength));
+    if (haveModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &restoreModes);
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);  // stops here until continued
+    sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    Handle(SIGTSTP, OnSuspend);
+    if (haveProgramModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes);
+    if (resumeLength > 0)
+        WriteAll(STDOUT_FILENO, resumeBytes, static_cast<std::size_t>(resumeLength));
+    redrawRequested = 1;
+    errno = savedErrno;
+}
+
 }  // namespace
 
 void InstallTerminalSignalHandlers() {
@@ -72,6 +100,7 @@ void InstallTerminalSignalHandlers() {
     Handle(SIGHUP, OnEnd);
     Handle(SIGQUIT, OnEnd);
     Handle(SIGWINCH, OnResize);
+    Handle(SIGTSTP, OnSuspend);
 }
 
 void SetEmergencyRestore(const std::string& bytes, const termios& userModes) {
@@ -87,6 +116,18 @@ void SetEmergencyRestore(const std::string& bytes, const termios& userModes) {
 void ClearEmergencyRestore() {
     restoreLength = 0;
     haveModes = 0;
+    resumeLength = 0;
+    haveProgramModes = 0;
+}
+
+void SetResumeState(const std::string& bytes, const termios& modes) {
+    resumeLength = 0;
+    haveProgramModes = 0;
+    std::size_t n = std::min(bytes.size(), sizeof resumeBytes);
+    std::memcpy(resumeBytes, bytes.data(), n);
+    programModes = modes;
+    haveProgramModes = 1;
+    resumeLength = static_cast<std::sig_atomic_t>(n);
 }
 
 void EmergencyRestore() {
@@ -94,6 +135,12 @@ void EmergencyRestore() {
         WriteAll(STDOUT_FILENO, restoreBytes, static_cast<std::size_t>(restoreLength));
     if (haveModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &restoreModes);
     ClearEmergencyRestore();
+}
+
+bool TakeRedrawRequest() {
+    if (redrawRequested == 0) return false;
+    redrawRequested = 0;
+    return true;
 }
 
 bool TakeResizeRequest() {

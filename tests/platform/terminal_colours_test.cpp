@@ -1,10 +1,8 @@
 // The PC attribute on ANSI terminals: colour numbers, bright colours with 16
-// and with 8 colours, and one distinct colour pair per combination.
+// and with 8 colours.
 #include "platform/terminal_colours.h"
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 namespace fehrest {
 namespace {
@@ -43,36 +41,6 @@ TEST(TerminalColours, BrightForegroundIsAnsiBrightOrBold) {
     EXPECT_TRUE(StyleForAttr(0x87, ColourDepth::kSixteen).blink);
     EXPECT_TRUE(StyleForAttr(0x70, ColourDepth::kNone).reverse);
     EXPECT_TRUE(StyleForAttr(0x0F, ColourDepth::kNone).bold);
-}
-
-// Every combination the depth tells apart gets its own pair within the
-// terminal's pairs, and attributes that look the same share it.
-TEST(TerminalColours, OnePairPerCombination) {
-    struct Case {
-        ColourDepth depth;
-        int pairs;
-    };
-    const Case cases[] = {{ColourDepth::kSixteen, 256},
-                          {ColourDepth::kSixteen, 32767},
-                          {ColourDepth::kEight, 64},
-                          {ColourDepth::kEight, 256}};
-    for (const Case& c : cases) {
-        std::set<int> seen;
-        for (int a = 0; a < 128; ++a) {
-            int pair = PairForAttr(static_cast<std::uint8_t>(a), c.depth, c.pairs);
-            EXPECT_GE(pair, 0);
-            EXPECT_LT(pair, c.pairs);
-            seen.insert(pair);
-            EXPECT_EQ(pair, PairForAttr(static_cast<std::uint8_t>(a | 0x80), c.depth, c.pairs));
-        }
-        EXPECT_EQ(static_cast<int>(seen.size()), PairsNeeded(c.depth)) << c.pairs << " pairs";
-        if (c.pairs > PairsNeeded(c.depth)) {
-            EXPECT_EQ(seen.count(0), 0u);
-        }
-    }
-    // Exactly 64 pairs: pair 0, the terminal's default, stands for grey on black.
-    EXPECT_EQ(PairForAttr(0x07, ColourDepth::kEight, 64), 0);
-    EXPECT_EQ(PairForAttr(0x0F, ColourDepth::kEight, 64), 0);
 }
 
 }  // namespace
