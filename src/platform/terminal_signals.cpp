@@ -13,19 +13,35 @@
 namespace fehrest {
 namespace {
 
-// Read by the handlers, so plain static storage; restoreLength is 0 while the
-// data is being replaced.
-char restoreBytes[512];
-volatile std::sig_atomic_t restoreLength = 0;
-termios restoreModes;
-volatile std::sig_atomic_t haveModes = 0;
+// Bytes to write and modes to set from inside a handler. Read by the
+// handlers, so plain static storage; the flags are 0 while it is replaced.
+struct TerminalState {
+    char bytes[512];
+    volatile std::sig_atomic_t length = 0;
+    termios modes;
+    volatile std::sig_atomic_t haveModes = 0;
+};
+
+TerminalState restoreState;  // the user's terminal
+TerminalState resumeState;   // the program's, after a suspend
 volatile std::sig_atomic_t resizeRequested = 0;
-char resumeBytes[512];
-volatile std::sig_atomic_t resumeLength = 0;
-termios programModes;
-volatile std::sig_atomic_t haveProgramModes = 0;
 volatile std::sig_atomic_t redrawRequested = 0;
 bool installed = false;
+
+void Store(TerminalState& state, const std::string& bytes, const termios& modes) {
+    state.length = 0;
+    state.haveModes = 0;
+    std::size_t n = std::min(bytes.size(), sizeof state.bytes);
+    std::memcpy(state.bytes, bytes.data(), n);
+    state.modes = modes;
+    state.haveModes = 1;
+    state.length = static_cast<std::sig_atomic_t>(n);
+}
+
+void Forget(TerminalState& state) {
+    state.length = 0;
+    state.haveModes = 0;
+}
 
 void WriteAll(int fd, const char* data, std::size_t n) {
     while (n > 0) {
@@ -34,6 +50,13 @@ void WriteAll(int fd, const char* data, std::size_t n) {
         data += done;
         n -= static_cast<std::size_t>(done);
     }
+}
+
+// The terminal is written first: the modes may wait for it to drain.
+void Apply(const TerminalState& state) {
+    if (state.length > 0)
+        WriteAll(STDOUT_FILENO, state.bytes, static_cast<std::size_t>(state.length));
+    if (state.haveModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &state.modes);
 }
 
 void OnBreak(int) {
@@ -72,9 +95,7 @@ void Handle(int sig, void (*handler)(int)) {
 // happens to the screen meanwhile, the program draws it whole when it returns.
 void OnSuspend(int) {
     int savedErrno = errno;
-    if (restoreLength > 0)
-        WriteAll(STDOUT_FILENO, restoreBytes, static_cast<std::size_t>(restoreLength));
-    if (haveModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &restoreModes);
+    Apply(restoreState);
     std::signal(SIGTSTP, SIG_DFL);
     sigset_t tstp;
     sigemptyset(&tstp);
@@ -83,9 +104,7 @@ void OnSuspend(int) {
     raise(SIGTSTP);  // stops here until continued
     sigprocmask(SIG_BLOCK, &tstp, nullptr);
     Handle(SIGTSTP, OnSuspend);
-    if (haveProgramModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes);
-    if (resumeLength > 0)
-        WriteAll(STDOUT_FILENO, resumeBytes, static_cast<std::size_t>(resumeLength));
+    Apply(resumeState);
     redrawRequested = 1;
     errno = savedErrno;
 }
@@ -104,36 +123,20 @@ void InstallTerminalSignalHandlers() {
 }
 
 void SetEmergencyRestore(const std::string& bytes, const termios& userModes) {
-    restoreLength = 0;
-    haveModes = 0;
-    std::size_t n = std::min(bytes.size(), sizeof restoreBytes);
-    std::memcpy(restoreBytes, bytes.data(), n);
-    restoreModes = userModes;
-    haveModes = 1;
-    restoreLength = static_cast<std::sig_atomic_t>(n);
+    Store(restoreState, bytes, userModes);
 }
 
 void ClearEmergencyRestore() {
-    restoreLength = 0;
-    haveModes = 0;
-    resumeLength = 0;
-    haveProgramModes = 0;
+    Forget(restoreState);
+    Forget(resumeState);
 }
 
-void SetResumeState(const std::string& bytes, const termios& modes) {
-    resumeLength = 0;
-    haveProgramModes = 0;
-    std::size_t n = std::min(bytes.size(), sizeof resumeBytes);
-    std::memcpy(resumeBytes, bytes.data(), n);
-    programModes = modes;
-    haveProgramModes = 1;
-    resumeLength = static_cast<std::sig_atomic_t>(n);
+void SetResumeState(const std::string& bytes, const termios& programModes) {
+    Store(resumeState, bytes, programModes);
 }
 
 void EmergencyRestore() {
-    if (restoreLength > 0)
-        WriteAll(STDOUT_FILENO, restoreBytes, static_cast<std::size_t>(restoreLength));
-    if (haveModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &restoreModes);
+    Apply(restoreState);
     ClearEmergencyRestore();
 }
 

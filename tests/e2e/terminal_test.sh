@@ -4,7 +4,8 @@
 # forms, colours map PC to ANSI (bright as bold on 8-colour terminals), every
 # key the program acts on arrives with its PC code, a small window shows the
 # size notice and a resize is no key, and the terminal is back in normal mode
-# after Alt-X, after Ctrl-C (status 255, "^C") and after SIGTERM.
+# after Alt-X, after Ctrl-C (status 255, "^C"), during a suspend and after
+# SIGTERM.
 #
 # Usage: terminal_test.sh <fehrest-keyshow binary> <TERM>
 set -euo pipefail
@@ -158,6 +159,34 @@ tmux_keys F6
 tmux_wait_for "Key 2: code 64"   # the resizes were not taken for keys
 tmux_keys M-x
 tmux_wait_exit 10
+tmux_terminal_restored
+tmux_stop
+
+# ---- a suspend gives the terminal back; on its return the screen is whole
+# again. A shell with job control runs it, as a user's would, and brings it
+# back with fg once a line is typed.
+tmux_start 80 25 "$term" "$TMUX_STATE" bash --norc -i -c \
+    'set -m; "$0"; if (($? == 148)); then read -r _; fg; fi' "$keyshow"
+tmux_wait_for "Alt-X ends" 10
+tmux_keys F3
+tmux_wait_for "Key 1: code 61"
+pid=$(pgrep -f -n "^$keyshow")
+kill -TSTP "$pid"
+for _ in $(seq 50); do
+    [[ $(ps -o stat= -p "$pid") == T* ]] && break
+    sleep 0.1
+done
+[[ $(ps -o stat= -p "$pid") == T* ]] || fail "SIGTSTP did not stop the program"
+[[ $(tmux_flag alternate_on) == 0 ]] || fail "stopped, but still on the alternate screen"
+[[ $(tmux_flag keypad_cursor_flag) == 0 ]] || fail "stopped, but cursor keys in application mode"
+tmux_keys Enter
+tmux_wait_for "Alt-X ends" 10
+tmux_row 14 | grep -qF "Key 1: code 61" || fail "the screen not redrawn whole after the suspend"
+tmux_keys F6
+tmux_wait_for "Key 2: code 64"
+tmux_keys M-x
+tmux_wait_exit 10
+[[ $TMUX_EXIT_STATUS == 0 ]] || fail "ended with status $TMUX_EXIT_STATUS after the suspend"
 tmux_terminal_restored
 tmux_stop
 
