@@ -8,8 +8,8 @@ namespace {
 
 constexpr int kRows = 25, kColumns = 80;
 constexpr int kMinScrolledRows = 3;  // fewer are cheaper drawn than scrolled
-constexpr int kMinErasedRun = 6;     // shorter blank runs are written as blanks
-constexpr int kMaxWrittenGap = 4;    // unchanged cells rewritten rather than skipped
+constexpr int kMaxWrittenGap = 4;    // longer gaps are never shorter written than skipped
+constexpr std::uint32_t kGlyphLook = 0x20000u;
 
 int Cell(int y, int x) {
     return y * kColumns + x;
@@ -34,22 +34,46 @@ bool IsBlank(std::uint8_t glyph) {
     return glyph == ' ';
 }
 
-// Two blanks look alike when their background and reverse video agree; the
-// foreground, bold and blink of a blank show nothing.
-bool SameBlank(const ScreenWriter& w, std::uint8_t a, std::uint8_t b) {
-    return w.styles[a].back == w.styles[b].back && w.styles[a].reverse == w.styles[b].reverse;
-}
-
+// A blank looks alike whatever its foreground, bold and blink: only its
+// background and reverse video show.
 std::uint32_t LookOf(const ScreenWriter& w, std::uint8_t glyph, std::uint8_t attr) {
-    if (IsBlank(glyph))
-        return 0x10000u | static_cast<std::uint32_t>((w.styles[attr].back + 1) * 2 +
-                                                     (w.styles[attr].reverse ? 1 : 0));
-    return 0x20000u | (static_cast<std::uint32_t>(glyph) << 8) | attr;
+    if (IsBlank(glyph)) return w.blankLooks[attr];
+    return kGlyphLook | (static_cast<std::uint32_t>(glyph) << 8) | attr;
 }
 
-bool Shows(const ScreenWriter& w, int i) {
-    return w.shown[i] == w.wanted[i];
+bool SameBlank(const ScreenWriter& w, std::uint8_t a, std::uint8_t b) {
+    return w.blankLooks[a] == w.blankLooks[b];
 }
+
+// What an erase or a scroll leaves in the cells with the pen as it is; 0
+// where the terminal fills them in its own colours, which no image asks for.
+std::uint32_t ErasedLook(const ScreenWriter& w) {
+    if (!w.strings.backgroundErase || w.penAttr < 0 || w.styles[w.penAttr].reverse) return 0;
+    return w.blankLooks[w.penAttr];
+}
+
+// ESC [ digits and semicolons m: such sequences join into one.
+bool PlainSgr(const std::string& s) {
+    if (s.size() < 4 || s[0] != '\x1b' || s[1] != '[' || s.back() != 'm') return false;
+    return std::all_of(s.begin() + 2, s.end() - 1,
+                       [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+}
+
+struct Sgr {
+    std::string& out;
+    bool joinable = false;
+    void Add(const std::string& piece) {
+        if (piece.empty()) return;
+        bool plain = PlainSgr(piece);
+        if (plain && joinable) {
+            out.back() = ';';
+            out.append(piece, 2, std::string::npos);
+        } else {
+            out += piece;
+        }
+        joinable = plain;
+    }
+};
 
 void SetPen(ScreenWriter& w, std::string& out, std::uint8_t attr) {
     if (w.penAttr == attr) return;
@@ -62,17 +86,18 @@ void SetPen(ScreenWriter& w, std::string& out, std::uint8_t attr) {
         reset = (now.bold && !want.bold) || (now.blink && !want.blink) ||
                 (now.reverse && !want.reverse);
     }
+    Sgr sgr{out};
     if (reset) {
-        out += w.strings.normal;
+        sgr.Add(w.strings.normal);
         now = CellStyle{};
         now.fore = now.back = -1;
     }
-    if (want.bold && !now.bold) out += w.strings.bold;
-    if (want.blink && !now.blink) out += w.strings.blink;
-    if (want.reverse && !now.reverse) out += w.strings.reverse;
+    if (want.bold && !now.bold) sgr.Add(w.strings.bold);
+    if (want.blink && !now.blink) sgr.Add(w.strings.blink);
+    if (want.reverse && !now.reverse) sgr.Add(w.strings.reverse);
     if (w.depth != ColourDepth::kNone) {
-        if (want.fore != now.fore && w.strings.fore) out += w.strings.fore(want.fore);
-        if (want.back != now.back && w.strings.back) out += w.strings.back(want.back);
+        if (want.fore != now.fore && w.strings.fore) sgr.Add(w.strings.fore(want.fore));
+        if (want.back != now.back && w.strings.back) sgr.Add(w.strings.back(want.back));
     }
     w.penAttr = attr;
 }
@@ -85,39 +110,68 @@ void PenFor(ScreenWriter& w, std::string& out, const std::uint8_t* cell) {
     SetPen(w, out, cell[1]);
 }
 
-void Keep(ScreenWriter& w, int i) {
-    w.shown[i] = w.wanted[i];
+// A cursor position; -1 where unknown. A row drawn from another row of the
+// image (before a scroll moves it there) reads its cells `shift` cells on.
+struct Place {
+    int row, col;
+};
+
+// A step down that cannot scroll: not from a region's bottom nor the last line.
+bool CanStepDown(const ScreenWriter& w, int row) {
+    if (w.strings.down.empty() || row < 0 || row + 1 >= w.termLines) return false;
+    return w.regionTop < 0 || row != w.regionBottom;
 }
 
-// Moves the cursor by the shortest means: over a few unchanged cells that
-// the pen can write again as they are, or by a column or a full move.
-void MoveTo(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y, int x) {
-    if (w.row == y && w.col == x) return;
-    std::string best = w.strings.moveTo(y, x);
-    if (w.row == y) {
-        if (w.strings.column) {
-            std::string c = w.strings.column(x);
-            if (c.size() < best.size()) best = c;
-        }
-        if (x > w.col && w.strings.right) {
-            std::string r = w.strings.right(x - w.col);
-            if (r.size() < best.size()) best = r;
-        }
-        if (x > w.col && x - w.col <= kMaxWrittenGap && w.penAttr >= 0) {
-            std::string through;
-            bool fits = true;
-            for (int i = Cell(y, w.col); i < Cell(y, x) && fits; ++i) {
-                const std::uint8_t* cell = &cells[2 * i];
-                fits =
-                    Shows(w, i) && (cell[1] == w.penAttr ||
-                                    (IsBlank(cell[0]) &&
-                                     SameBlank(w, static_cast<std::uint8_t>(w.penAttr), cell[1])));
-                through += w.glyphs[cell[0]];
-            }
-            if (fits && through.size() < best.size()) best = through;
-        }
+// The glyphs of the cells from col up to x when they show already and the pen
+// writes them as they are; false when one of them would change.
+bool WrittenThrough(const ScreenWriter& w, const std::uint8_t* cells, int shift, int y, int col,
+                    int x, std::string& through) {
+    if (w.penAttr < 0) return false;
+    for (int i = Cell(y, col); i < Cell(y, x); ++i) {
+        const std::uint8_t* cell = &cells[2 * (i + shift)];
+        if (w.shown[i] != w.wanted[i + shift]) return false;
+        if (cell[1] != w.penAttr &&
+            !(IsBlank(cell[0]) && SameBlank(w, static_cast<std::uint8_t>(w.penAttr), cell[1])))
+            return false;
+        through += w.glyphs[cell[0]];
     }
-    out += best;
+    return true;
+}
+
+void Consider(std::string& best, std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+}
+
+// The shortest way from `from` to (y, x); cells null leaves out writing over
+// cells, for estimates made before the cells show what they will.
+std::string BestMove(const ScreenWriter& w, const std::uint8_t* cells, int shift, Place from, int y,
+                     int x) {
+    const TerminalStrings& t = w.strings;
+    std::string best = t.moveTo(y, x);
+    if (from.row == y) {
+        if (x == 0) Consider(best, t.carriageReturn.empty() ? best : t.carriageReturn);
+        if (t.column) Consider(best, t.column(x));
+        if (from.col >= 0 && x > from.col) {
+            if (t.right) Consider(best, t.right(x - from.col));
+            std::string through;
+            if (cells && x - from.col <= kMaxWrittenGap &&
+                WrittenThrough(w, cells, shift, y, from.col, x, through))
+                Consider(best, through);
+        }
+    } else if (from.row + 1 == y && CanStepDown(w, from.row)) {
+        // A step down keeps the column, even one left unknown at the margin.
+        if (from.col == x) Consider(best, t.down);
+        if (x == 0 && !t.carriageReturn.empty()) Consider(best, t.carriageReturn + t.down);
+        if (t.column) Consider(best, t.down + t.column(x));
+        if (from.col >= 0 && x > from.col && t.right)
+            Consider(best, t.down + t.right(x - from.col));
+    }
+    return best;
+}
+
+void MoveTo(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int shift, int y, int x) {
+    if (w.row == y && w.col == x) return;
+    out += BestMove(w, cells, shift, {w.row, w.col}, y, x);
     w.row = y;
     w.col = x;
 }
@@ -145,8 +199,10 @@ std::uint64_t MiddleHash(const std::uint32_t* looks, int y) {
     return h | 1;  // never 0
 }
 
-bool RowShown(const ScreenWriter& w, int y) {
-    return std::equal(&w.shown[Cell(y, 0)], &w.shown[Cell(y, 0)] + kColumns, &w.wanted[Cell(y, 0)]);
+// Screen row y shows image row `from`.
+bool RowShows(const ScreenWriter& w, int y, int from) {
+    return std::equal(&w.shown[Cell(y, 0)], &w.shown[Cell(y, 0)] + kColumns,
+                      &w.wanted[Cell(from, 0)]);
 }
 
 struct Shift {
@@ -154,13 +210,11 @@ struct Shift {
 };
 
 // The longest band of rows that moved by the same amount and do not show yet.
-Shift FindShift(const ScreenWriter& w) {
+Shift FindShift(const ScreenWriter& w, const bool* shown) {
     std::uint64_t was[kRows], now[kRows];
-    bool shown[kRows];
     for (int y = 0; y < kRows; ++y) {
         was[y] = MiddleHash(w.shown.data(), y);
-        now[y] = MiddleHash(w.wanted.data(), y);
-        shown[y] = RowShown(w, y);
+        now[y] = shown[y] ? 0 : MiddleHash(w.wanted.data(), y);
     }
     Shift best;
     for (int by = -(kRows - 1); by < kRows; ++by) {
@@ -168,7 +222,7 @@ Shift FindShift(const ScreenWriter& w) {
         int run = 0;
         for (int y = 0; y < kRows; ++y) {
             int from = y + by;
-            bool moved = from >= 0 && from < kRows && !shown[y] && was[from] == now[y];
+            bool moved = from >= 0 && from < kRows && now[y] != 0 && was[from] == now[y];
             run = moved ? run + 1 : 0;
             if (run > best.last - best.first + 1) best = {y - run + 1, y, by};
         }
@@ -176,66 +230,160 @@ Shift FindShift(const ScreenWriter& w) {
     return best;
 }
 
-// Scrolls the band and moves the known image with it; the rows it brings in
-// are blanks of the current background where the terminal erases so.
-void ScrollBand(ScreenWriter& w, std::string& out, const Shift& s) {
-    int top = s.by > 0 ? s.first : s.first + s.by;
-    int bottom = s.by > 0 ? s.last + s.by : s.last;
-    int n = s.by > 0 ? s.by : -s.by;
-    int firstNew = s.by > 0 ? bottom - n + 1 : top;
-    SetRegion(w, out, top, bottom);
-    const auto& by = s.by > 0 ? w.strings.scrollUpBy : w.strings.scrollDownBy;
-    if (by) {
-        out += by(n);  // scrolls the region wherever the cursor is, and leaves it
-    } else {
-        out += w.strings.moveTo(s.by > 0 ? bottom : top, 0);
-        for (int k = 0; k < n; ++k) out += s.by > 0 ? w.strings.scrollUp : w.strings.scrollDown;
-        w.row = s.by > 0 ? bottom : top;
-        w.col = 0;
+// Of the same-row moves from col to x, the shortest one's length.
+std::size_t RowMoveCost(const ScreenWriter& w, int y, int col, int x) {
+    if (col == x) return 0;
+    return BestMove(w, nullptr, 0, {y, col}, y, x).size();
+}
+
+// Whether erasing the run of blanks at (y, x) is shorter than writing it:
+// the erase leaves the cursor where it was, so add the move past the run to
+// the next cell to draw, against the blanks and the move from the run's end.
+bool ErasePays(const ScreenWriter& w, int shift, int y, int x, int run) {
+    std::size_t erase = w.strings.eraseChars(run).size();
+    std::size_t blanks = static_cast<std::size_t>(run) * w.glyphs[' '].size();
+    if (erase >= blanks) return false;
+    int next = x + run;
+    while (next < kColumns && w.shown[Cell(y, next)] == w.wanted[Cell(y, next) + shift]) ++next;
+    if (next == kColumns) return true;
+    return erase + RowMoveCost(w, y, x, next) < blanks + RowMoveCost(w, y, x + run, next);
+}
+
+// The blanks from cell i of the image that one erase draws, 0 where the
+// terminal cannot erase in colour; erased cells take the background but not
+// reverse video.
+int ErasableRun(const ScreenWriter& w, const std::uint8_t* cells, int i, int x) {
+    const std::uint8_t* cell = &cells[2 * i];
+    if (!IsBlank(cell[0]) || !w.strings.backgroundErase || !w.strings.eraseChars ||
+        w.styles[cell[1]].reverse)
+        return 0;
+    int run = 0;
+    while (x + run < kColumns && w.wanted[i + run] == w.wanted[i]) ++run;
+    return run;
+}
+
+// Draws the cells of screen row y that differ from image row `from`.
+void DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y, int from) {
+    if (RowShows(w, y, from)) return;
+    const int shift = Cell(from - y, 0);
+    for (int x = 0; x < kColumns; ++x) {
+        int i = Cell(y, x);
+        if (w.shown[i] == w.wanted[i + shift]) continue;
+        if (w.strings.lastCellScrolls && y == w.termLines - 1 && x == w.termColumns - 1) continue;
+        const std::uint8_t* cell = &cells[2 * (i + shift)];
+        int run = ErasableRun(w, cells, i + shift, x);
+        MoveTo(w, out, cells, shift, y, x);
+        PenFor(w, out, cell);
+        if (run > 1 && ErasePays(w, shift, y, x, run)) {
+            out += w.strings.eraseChars(run);
+            std::copy_n(&w.wanted[i + shift], run, &w.shown[i]);
+            x += run - 1;
+            continue;
+        }
+        out += w.glyphs[cell[0]];
+        w.shown[i] = w.wanted[i + shift];
+        if (++w.col >= w.termColumns) {  // at the margin: the column is unsure
+            w.col = -1;
+            if (w.strings.lastCellScrolls) w.row = -1;
+        }
     }
-    auto moveRow = [&w](int to, int from) {
-        std::copy_n(&w.shown[Cell(from, 0)], kColumns, &w.shown[Cell(to, 0)]);
-    };
-    if (s.by > 0)
-        for (int y = top; y + n <= bottom; ++y) moveRow(y, y + n);
-    else
-        for (int y = bottom; y - n >= top; --y) moveRow(y, y - n);
-    bool blanks = w.strings.backgroundErase && w.penAttr >= 0 && !w.styles[w.penAttr].reverse;
-    std::uint32_t look = blanks ? LookOf(w, ' ', static_cast<std::uint8_t>(w.penAttr)) : 0;
-    std::fill_n(&w.shown[Cell(firstNew, 0)], n * kColumns, look);
+}
+
+// Sets the pen so that what an erase or a scroll brings into the image's
+// cells first..first+count-1 are the blanks most of them want.
+void SetPenForBlanks(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int first,
+                     int count) {
+    if (!w.strings.backgroundErase) return;
+    int tally[64] = {};
+    std::uint32_t best = 0;
+    int bestCount = 0, bestAttr = -1;
+    for (int i = first; i < first + count; ++i) {
+        std::uint8_t attr = cells[2 * i + 1];
+        if (!IsBlank(cells[2 * i]) || w.styles[attr].reverse) continue;
+        std::uint32_t look = w.blankLooks[attr];
+        if (++tally[look & 63] > bestCount) {
+            bestCount = tally[look & 63];
+            best = look;
+            bestAttr = attr;
+        }
+    }
+    if (bestCount == 0 || ErasedLook(w) == best) return;
+    // The first cell drawn after the erase may share the background: one pen
+    // for both.
+    for (int i = first; i < first + count; ++i) {
+        if (w.wanted[i] == best) continue;
+        std::uint8_t attr = cells[2 * i + 1];
+        if (!w.styles[attr].reverse && w.blankLooks[attr] == best) bestAttr = attr;
+        break;
+    }
+    SetPen(w, out, static_cast<std::uint8_t>(bestAttr));
+}
+
+void Clear(ScreenWriter& w, std::string& out, const std::uint8_t* cells) {
+    w.penAttr = -1;
+    SetPenForBlanks(w, out, cells, 0, kRows * kColumns);
+    if (w.penAttr < 0) out += w.strings.normal;
+    out += w.strings.clear;
+    w.shown.fill(ErasedLook(w));
+    w.row = w.col = 0;
+    w.cleared = true;
 }
 
 bool CanScroll(const ScreenWriter& w) {
     return w.strings.scrollRegion && !w.strings.scrollUp.empty() && !w.strings.scrollDown.empty();
 }
 
-// Draws the cells of row y that differ from what is shown.
-void DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y) {
-    if (RowShown(w, y)) return;
-    for (int x = 0; x < kColumns; ++x) {
-        int i = Cell(y, x);
-        if (Shows(w, i)) continue;
-        if (w.strings.lastCellScrolls && y == w.termLines - 1 && x == w.termColumns - 1) continue;
-        const std::uint8_t* cell = &cells[2 * i];
-        int run = 0;
-        // Erased cells take the background but not reverse video.
-        if (IsBlank(cell[0]) && w.strings.backgroundErase && w.strings.eraseChars &&
-            !w.styles[cell[1]].reverse)
-            while (x + run < kColumns && IsBlank(cells[2 * (i + run)]) &&
-                   SameBlank(w, cells[2 * (i + run) + 1], cell[1]))
-                ++run;
-        MoveTo(w, out, cells, y, x);
-        PenFor(w, out, cell);
-        if (run >= kMinErasedRun) {
-            out += w.strings.eraseChars(run);
-            for (int k = 0; k < run; ++k) Keep(w, i + k);
-            x += run - 1;
-            continue;
-        }
-        out += w.glyphs[cell[0]];
-        Keep(w, i);
-        if (++w.col >= w.termColumns) w.row = w.col = -1;  // at the margin: where is unsure
+// The first cell of rows first..last that the blanks an erase leaves will not
+// show: where drawing the new rows starts.
+Place FirstToDraw(const ScreenWriter& w, int first, int last) {
+    std::uint32_t erased = ErasedLook(w);
+    for (int i = Cell(first, 0); i < Cell(last + 1, 0); ++i)
+        if (w.wanted[i] != erased) return {i / kColumns, i % kColumns};
+    return {first, 0};
+}
+
+// Scrolls the band and moves the known image with it. The moved rows are
+// mended first where they stand, the last mend next to the edge the scroll
+// starts from; the pen is set so the rows the scroll brings in come as the
+// blanks they want; then the scroll goes either by the region's own count
+// from wherever the cursor is or by single steps from the edge row.
+void ScrollBand(ScreenWriter& w, std::string& out, const std::uint8_t* cells, const Shift& s) {
+    const bool up = s.by > 0;
+    const int n = up ? s.by : -s.by;
+    const int top = up ? s.first : s.first + s.by, bottom = up ? s.last + s.by : s.last;
+    const int firstNew = up ? bottom - n + 1 : top, edge = up ? bottom : top;
+    SetRegion(w, out, top, bottom);
+    if (up)
+        for (int y = s.first; y <= s.last; ++y) DrawRow(w, out, cells, y + s.by, y);
+    else
+        for (int y = s.last; y >= s.first; --y) DrawRow(w, out, cells, y + s.by, y);
+    SetPenForBlanks(w, out, cells, Cell(firstNew, 0), n * kColumns);
+
+    Place start = FirstToDraw(w, firstNew, firstNew + n - 1);
+    const std::string& step = up ? w.strings.scrollUp : w.strings.scrollDown;
+    std::string stepped = BestMove(w, nullptr, 0, {w.row, w.col}, edge, 0);
+    for (int k = 0; k < n; ++k) stepped += step;
+    std::size_t steppedCost =
+        stepped.size() + BestMove(w, nullptr, 0, {edge, 0}, start.row, start.col).size();
+    const auto& by = up ? w.strings.scrollUpBy : w.strings.scrollDownBy;
+    std::string counted = by ? by(n) : std::string();  // from anywhere; the cursor stays
+    if (!counted.empty() &&
+        counted.size() + BestMove(w, nullptr, 0, {w.row, w.col}, start.row, start.col).size() <
+            steppedCost) {
+        out += counted;
+    } else {
+        out += stepped;  // from the first column a step leaves the cursor there
+        w.row = edge;
+        w.col = 0;
     }
+    auto moveRow = [&w](int to, int from) {
+        std::copy_n(&w.shown[Cell(from, 0)], kColumns, &w.shown[Cell(to, 0)]);
+    };
+    if (up)
+        for (int y = top; y + n <= bottom; ++y) moveRow(y, y + n);
+    else
+        for (int y = bottom; y - n >= top; --y) moveRow(y, y - n);
+    std::fill_n(&w.shown[Cell(firstNew, 0)], n * kColumns, ErasedLook(w));
 }
 
 }  // namespace
@@ -245,6 +393,8 @@ void SetUpScreenWriter(ScreenWriter& w, ColourDepth depth, const char32_t* glyph
     for (int b = 0; b < 256; ++b) {
         w.glyphs[b] = Utf8(glyphOf[b]);
         w.styles[b] = StyleForAttr(static_cast<std::uint8_t>(b), depth);
+        w.blankLooks[b] = 0x10000u | static_cast<std::uint32_t>((w.styles[b].back + 1) * 2 +
+                                                                (w.styles[b].reverse ? 1 : 0));
     }
     w.cleared = false;
 }
@@ -266,17 +416,18 @@ std::string UpdateScreen(ScreenWriter& w, const std::uint8_t* cells, int cursorR
         w.wanted[i] = LookOf(w, cells[2 * i], cells[2 * i + 1]);
     std::string out;
     if (!w.cleared) {
-        out += w.strings.normal + w.strings.clear;
-        w.shown.fill(0);
-        w.penAttr = -1;
-        w.row = w.col = 0;
-        w.cleared = true;
-    } else if (CanScroll(w)) {
-        Shift s = FindShift(w);
-        if (s.last - s.first + 1 >= kMinScrolledRows) ScrollBand(w, out, s);
+        Clear(w, out, cells);
+    } else {
+        bool shown[kRows];
+        int differ = 0;
+        for (int y = 0; y < kRows; ++y) differ += (shown[y] = RowShows(w, y, y)) ? 0 : 1;
+        if (differ >= kMinScrolledRows && CanScroll(w)) {
+            Shift s = FindShift(w, shown);
+            if (s.last - s.first + 1 >= kMinScrolledRows) ScrollBand(w, out, cells, s);
+        }
     }
-    for (int y = 0; y < kRows && y < w.termLines; ++y) DrawRow(w, out, cells, y);
-    if (placeCursor) MoveTo(w, out, cells, cursorRow, cursorCol);
+    for (int y = 0; y < kRows && y < w.termLines; ++y) DrawRow(w, out, cells, y, y);
+    if (placeCursor) MoveTo(w, out, cells, 0, cursorRow, cursorCol);
     return out;
 }
 

@@ -1,10 +1,12 @@
 // The terminal update: what to send so that a terminal showing one screen
 // image shows the next, in few bytes. It scrolls a band of rows when the new
-// image is the old one moved up or down, sends only the cells that differ,
-// takes a blank as the same blank whatever its foreground, erases runs of
-// blanks with one sequence, and changes colours only when they differ. It
-// knows the terminal only through the strings it is given, so it runs without
-// one in tests.
+// image is the old one moved up or down, mending the moved rows before the
+// scroll and bringing the new rows in already in their background; it sends
+// only the cells that differ, takes a blank as the same blank whatever its
+// foreground, erases runs of blanks where that is shorter, moves the cursor
+// by the shortest of the moves the terminal has, and changes colours only
+// when they differ. It knows the terminal only through the strings it is
+// given, so it runs without one in tests.
 #pragma once
 
 #include <array>
@@ -28,6 +30,8 @@ struct TerminalStrings {
     std::string scrollUp;    // at the region's bottom row: one line up
     std::string scrollDown;  // at the region's top row: one line down
     std::function<std::string(int n)> scrollUpBy, scrollDownBy;  // anywhere in the region
+    std::string carriageReturn;  // to the first column of the row, from anywhere on it
+    std::string down;            // one row down, same column; may scroll at a region's bottom
     std::string normal, bold, blink, reverse, clear;
     bool backgroundErase = false;  // erased cells take the current background
     bool lastCellScrolls = false;  // writing the bottom-right cell scrolls
@@ -42,11 +46,13 @@ struct ScreenWriter {
     // What each cell shows as far as known, as a look (0: unknown): blanks
     // by background alone, other cells by glyph and attribute.
     std::array<std::uint32_t, 2000> shown{};
-    std::array<std::uint32_t, 2000> wanted{};  // the image being drawn, as looks
-    bool cleared = false;                      // false: the next update clears the screen first
-    int penAttr = -1;                          // the attribute the pen was last set for; -1 unknown
-    int row = -1, col = -1;                    // the cursor; -1 unknown
-    int regionTop = -1, regionBottom = -1;     // -1: the whole screen
+    std::array<std::uint32_t, 2000> wanted{};     // the image being drawn, as looks
+    std::array<std::uint32_t, 256> blankLooks{};  // the look of a blank of each attribute
+    bool cleared = false;                         // false: the next update clears the screen first
+    int penAttr = -1;                       // the attribute the pen was last set for; -1 unknown
+    int row = -1, col = -1;                 // the cursor; -1 unknown (a column
+                                            // after a write to the margin)
+    int regionTop = -1, regionBottom = -1;  // -1: the whole screen
 };
 
 // Fills glyphs and styles for the depth; the writer starts from an unknown

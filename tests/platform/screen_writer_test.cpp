@@ -17,6 +17,8 @@
 namespace fehrest {
 namespace {
 
+using namespace std::string_literals;
+
 constexpr int kRows = 25, kColumns = 80;
 using Image = std::vector<std::uint8_t>;  // 4,000 bytes: glyph, attribute
 
@@ -26,7 +28,17 @@ std::string Format(const char* f, int a, int b = 0) {
     return buf;
 }
 
-TerminalStrings XtermStrings() {
+// The strings terminfo gives for the terminal types the program meets, with
+// what each lacks: the Linux console has no counted scroll and 8 colours,
+// screen and tmux erase in their own colours and have no erase of
+// characters, and a bare terminal has no colours and no column move.
+struct Profile {
+    const char* term;
+    ColourDepth depth;
+    TerminalStrings strings;
+};
+
+TerminalStrings Xterm() {
     TerminalStrings t;
     t.moveTo = [](int r, int c) { return Format("\x1b[%d;%dH", r + 1, c + 1); };
     t.column = [](int c) { return Format("\x1b[%dG", c + 1); };
@@ -35,17 +47,52 @@ TerminalStrings XtermStrings() {
     t.scrollRegion = [](int top, int bottom) { return Format("\x1b[%d;%dr", top + 1, bottom + 1); };
     t.fore = [](int c) { return Format(c < 8 ? "\x1b[3%dm" : "\x1b[9%dm", c % 8); };
     t.back = [](int c) { return Format("\x1b[4%dm", c % 8); };
-    t.scrollUp = "\n";
-    t.scrollDown = "\x1bM";
+    t.scrollUp = "\n"s;
+    t.scrollDown = "\x1bM"s;
     t.scrollUpBy = [](int n) { return Format("\x1b[%dS", n); };
     t.scrollDownBy = [](int n) { return Format("\x1b[%dT", n); };
-    t.normal = "\x1b(B\x1b[m";
-    t.bold = "\x1b[1m";
-    t.blink = "\x1b[5m";
-    t.reverse = "\x1b[7m";
-    t.clear = "\x1b[H\x1b[2J";
+    t.carriageReturn = "\r"s;
+    t.down = "\n"s;
+    t.normal = "\x1b(B\x1b[m"s;
+    t.bold = "\x1b[1m"s;
+    t.blink = "\x1b[5m"s;
+    t.reverse = "\x1b[7m"s;
+    t.clear = "\x1b[H\x1b[2J"s;
     t.backgroundErase = true;
     return t;
+}
+
+TerminalStrings ScreenOrTmux() {
+    TerminalStrings t = Xterm();
+    t.eraseChars = nullptr;
+    t.normal = "\x1b[m\x0f"s;
+    t.clear = "\x1b[H\x1b[J"s;
+    t.backgroundErase = false;
+    return t;
+}
+
+TerminalStrings Linux() {
+    TerminalStrings t = ScreenOrTmux();
+    t.eraseChars = Xterm().eraseChars;
+    t.backgroundErase = true;
+    t.scrollUpBy = t.scrollDownBy = nullptr;
+    t.fore = [](int c) { return Format("\x1b[3%dm", c); };
+    return t;
+}
+
+TerminalStrings Bare() {
+    TerminalStrings t = ScreenOrTmux();
+    t.column = nullptr;
+    t.scrollUpBy = t.scrollDownBy = nullptr;
+    t.fore = t.back = nullptr;
+    return t;
+}
+
+std::vector<Profile> Profiles() {
+    return {{"xterm-256color", ColourDepth::kSixteen, Xterm()},
+            {"screen-256color/tmux-256color", ColourDepth::kSixteen, ScreenOrTmux()},
+            {"linux", ColourDepth::kEight, Linux()},
+            {"bare", ColourDepth::kNone, Bare()}};
 }
 
 // The terminal: what each cell shows, played from the bytes.
@@ -57,7 +104,14 @@ struct Model {
     };
     Look cells[kRows][kColumns];
     Look pen;
-    int row = 0, col = 0, top = 0, bottom = kRows - 1;
+    int row = 0, col = 0, top = 0, bottom = kRows - 1;  // col kColumns: at the margin
+    bool bce = true;                                    // erased cells take the pen's background
+
+    Look Erased() const {
+        Look blank;
+        if (bce) blank.back = pen.back;
+        return blank;
+    }
 
     void Scroll(int n) {  // n > 0: up
         for (int k = 0; k < (n > 0 ? n : -n); ++k) {
@@ -65,9 +119,7 @@ struct Model {
                 for (int y = top; y < bottom; ++y) std::copy_n(cells[y + 1], kColumns, cells[y]);
             else
                 for (int y = bottom; y > top; --y) std::copy_n(cells[y - 1], kColumns, cells[y]);
-            Look blank;
-            blank.back = pen.back;
-            std::fill_n(cells[n > 0 ? bottom : top], kColumns, blank);
+            std::fill_n(cells[n > 0 ? bottom : top], kColumns, Erased());
         }
     }
     void Sgr(const std::vector<int>& ps) {
@@ -101,13 +153,13 @@ struct Model {
                 col = at(0, 1) - 1;
                 break;
             case 'C':
-                col += at(0, 1);
+                // From the margin, terminals disagree on where this lands.
+                EXPECT_LT(col, kColumns) << "a move right from the margin";
+                col = std::min(col + at(0, 1), kColumns - 1);
                 break;
             case 'X':
-                for (int x = col; x < col + at(0, 1) && x < kColumns; ++x) {
-                    cells[row][x] = Look{};
-                    cells[row][x].back = pen.back;
-                }
+                EXPECT_LT(col, kColumns) << "an erase at the margin";
+                for (int x = col; x < col + at(0, 1) && x < kColumns; ++x) cells[row][x] = Erased();
                 break;
             case 'r':
                 top = at(0, 1) - 1;
@@ -124,8 +176,9 @@ struct Model {
                 Sgr(ps.empty() ? std::vector<int>{0} : ps);
                 break;
             case 'J':
-                for (auto& line : cells)
-                    for (auto& c : line) c = Look{};
+                for (int i = ps.empty() || ps[0] == 0 ? row * kColumns + col : 0;
+                     i < kRows * kColumns; ++i)
+                    cells[i / kColumns][i % kColumns] = Erased();
                 break;
             default:
                 ADD_FAILURE() << "CSI " << final;
@@ -136,6 +189,11 @@ struct Model {
             unsigned char b = static_cast<unsigned char>(s[i]);
             if (b == 0x1b && s.compare(i, 3, "\x1b(B") == 0) {
                 i += 3;
+            } else if (b == 0x0f) {  // the G0 character set
+                ++i;
+            } else if (b == '\r') {
+                col = 0;
+                ++i;
             } else if (b == 0x1b && s.compare(i, 2, "\x1bM") == 0) {
                 if (row == top)
                     Scroll(-1);
@@ -154,10 +212,10 @@ struct Model {
                 }
                 if (n >= 0) ps.push_back(n);
                 Csi(ps, s[i++]);
-            } else if (b == '\n') {
+            } else if (b == '\n') {  // the column stays, at the margin too
                 if (row == bottom)
                     Scroll(1);
-                else
+                else if (row < kRows - 1)
                     ++row;
                 ++i;
             } else {
@@ -223,9 +281,10 @@ Image ListScreen(int first, int lit = -1, int thumbRow = 4) {
 struct Session {
     ScreenWriter w;
     Model m;
-    explicit Session(ColourDepth depth = ColourDepth::kSixteen) {
-        w.strings = XtermStrings();
-        SetUpScreenWriter(w, depth, ScreenGlyph.data());
+    explicit Session(const Profile& p) {
+        w.strings = p.strings;
+        m.bce = p.strings.backgroundErase;
+        SetUpScreenWriter(w, p.depth, ScreenGlyph.data());
     }
     std::string Show(const Image& image) {
         std::string out = UpdateScreen(w, image.data(), 23, 61, true);
@@ -234,7 +293,7 @@ struct Session {
     }
 };
 
-TEST(ScreenWriter, EveryStepOfABrowsingSessionShowsItsImage) {
+TEST(ScreenWriter, EveryStepOfABrowsingSessionShowsItsImageOnEveryTerminal) {
     struct Step {
         const char* name;
         Image image;
@@ -249,32 +308,70 @@ TEST(ScreenWriter, EveryStepOfABrowsingSessionShowsItsImage) {
         {"down three", ListScreen(104, -1, 5)},
         {"a line lit", ListScreen(104, 110, 5)},
         {"down with the lit line", ListScreen(105, 110, 5)},
+        {"up with the thumb moving", ListScreen(104, 110, 4)},
+        {"down onto the thumb row", ListScreen(105, -1, 3)},
         {"far away", ListScreen(9000, 9005, 20)},
         {"back home", ListScreen(0)},
     };
-    Session run;
-    for (const Step& s : steps) {
-        run.Show(s.image);
-        ExpectShows(run.m, run.w, s.image, s.name);
+    for (const Profile& p : Profiles()) {
+        SCOPED_TRACE(p.term);
+        Session run(p);
+        for (const Step& s : steps) {
+            run.Show(s.image);
+            ExpectShows(run.m, run.w, s.image, s.name);
+        }
     }
 }
 
+// What a Down and an Up of the list cost, and how: the scroll goes by a step
+// from the region's edge row where that is shorter than a counted scroll and
+// a move, the row it brings in comes in its background where the terminal
+// erases in colour (so it needs no erase), and colours change in one sequence.
 TEST(ScreenWriter, AScrolledListCostsAScrollAndNothingShownCostsNothing) {
-    Session run;
-    run.Show(ListScreen(100));
-    EXPECT_EQ(run.Show(ListScreen(100)), "");
-    std::string down = run.Show(ListScreen(101));
-    EXPECT_NE(down.find("\x1b[3;23r"), std::string::npos) << down;
-    EXPECT_LT(down.size(), 160u) << down;
-    std::string up = run.Show(ListScreen(100));
-    EXPECT_LT(up.size(), 160u) << up;
-    ExpectShows(run.m, run.w, ListScreen(100), "after the scrolls");
+    struct Case {
+        const char* term;
+        std::size_t down, up;  // at most, in bytes
+    };
+    const Case cases[] = {
+        {"xterm-256color", 100, 115},
+        {"screen-256color/tmux-256color", 160, 160},
+        {"linux", 100, 115},
+        {"bare", 150, 150},
+    };
+    const std::vector<Profile> profiles = Profiles();
+    for (std::size_t k = 0; k < profiles.size(); ++k) {
+        const Profile& p = profiles[k];
+        SCOPED_TRACE(p.term);
+        Session run(p);
+        run.Show(ListScreen(100));
+        EXPECT_EQ(run.Show(ListScreen(100)), "");
+        run.Show(ListScreen(101));  // sets the region
+        std::string down = run.Show(ListScreen(102));
+        std::string up = run.Show(ListScreen(101));
+        ExpectShows(run.m, run.w, ListScreen(101), "after the scrolls");
+        EXPECT_LE(down.size(), cases[k].down) << testing::PrintToString(down);
+        EXPECT_LE(up.size(), cases[k].up) << testing::PrintToString(up);
+        EXPECT_EQ(down.find("\x1b[1S"), std::string::npos) << testing::PrintToString(down);
+        EXPECT_NE(down.find("\r\n"), std::string::npos) << testing::PrintToString(down);
+        EXPECT_NE(up.find("\r\x1bM"), std::string::npos) << testing::PrintToString(up);
+        if (p.strings.backgroundErase) {
+            EXPECT_EQ(down.find('X'), std::string::npos) << testing::PrintToString(down);
+            EXPECT_EQ(up.find('X'), std::string::npos) << testing::PrintToString(up);
+        }
+        if (p.depth == ColourDepth::kSixteen) {
+            EXPECT_NE(down.find(";4"), std::string::npos) << testing::PrintToString(down);
+        }
+    }
 }
 
-TEST(ScreenWriter, ScatteredChangesAndAForgottenScreenAtEachDepth) {
-    for (ColourDepth depth : {ColourDepth::kSixteen, ColourDepth::kEight, ColourDepth::kNone}) {
-        Session run(depth);
+// Random cells changed over a list whose scroll region is set, so every move
+// and erase the writer picks is checked against the region and the margin.
+TEST(ScreenWriter, ScatteredChangesAndAForgottenScreenOnEveryTerminal) {
+    for (const Profile& p : Profiles()) {
+        SCOPED_TRACE(p.term);
+        Session run(p);
         std::mt19937 random(7);
+        run.Show(ListScreen(49));
         Image image = ListScreen(50);
         run.Show(image);
         for (int round = 0; round < 40; ++round) {
@@ -283,6 +380,10 @@ TEST(ScreenWriter, ScatteredChangesAndAForgottenScreenAtEachDepth) {
                 image[2 * cell] =
                     static_cast<std::uint8_t>(random() % 4 == 0 ? ' ' : 'a' + random() % 26);
                 image[2 * cell + 1] = static_cast<std::uint8_t>(random());
+            }
+            if (round % 10 == 5) {  // a run of blanks across a row
+                int y = static_cast<int>(random() % kRows), x = static_cast<int>(random() % 60);
+                for (int i = 0; i < 20; ++i) image[2 * (y * kColumns + x + i)] = ' ';
             }
             if (round == 20) run.m.Play(ForgetScreen(run.w));
             run.Show(image);
