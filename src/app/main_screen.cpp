@@ -120,13 +120,15 @@ void ShowMessage(Program& p, const Str& status, std::uint8_t code) {
     Console& c = p.console;
     const ScreenColours& col = p.colours;
     SetBack(c, col.messageBack);
-    WriteAt(c, 2, kMessageRow, Replicate(Str(" "), kMessageWidth));
+    // Shown twice for every key: the blank line is made once.
+    static const Str kBlankLine = Replicate(Str(" "), kMessageWidth);
+    WriteAt(c, 2, kMessageRow, kBlankLine);
     SetFore(c, col.statusFore);
     // Cut at column 79: writing column 80 of the last row would scroll.
-    Str left;
-    left.Assign(status.data(), std::min<int>(status.length, kMessageWidth));
-    WriteAt(c, 2, kMessageRow, left);
+    GotoXY(c, 2, kMessageRow);
+    WriteBytes(c, status.data(), std::min<int>(status.length, kMessageWidth));
     SetFore(c, col.messageFore);
+    if (code == 0) return;  // no message, the common case
     Str message = MessageText(code);
     if (!message.empty()) WriteAt(c, kLastColumn - message.length, kMessageRow, message);
 }

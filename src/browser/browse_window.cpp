@@ -4,6 +4,7 @@
 #include "browser/browse_window.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "app/main_screen.h"
 #include "app/program.h"
@@ -54,31 +55,37 @@ Str PhraseField(const Str& phrase) {
 // A main-window total: four digits right-justified, more when the count has more.
 Str TotalField(std::int32_t total) {
     Str digits = PersianNumber(total);
-    return PersianNumber(total, static_cast<std::uint8_t>(std::max(4, digits.size())));
+    return digits.size() >= 4 ? digits : PersianNumber(total, 4);
 }
 
-Str HeaderLine(const Program& p, int s) {
-    const BrowserState& b = p.browser;
-    if (s == 0) {
-        // The totals are counted from the file, so a big index may have more than
-        // four digits of them: widen the field rather than show a wrong number.
-        return kOpening + TotalField(b.partTotal) + kPartLabel + TotalField(b.subTotal) +
-               kSubLabel + TotalField(b.mainTotal) + kMainLabel;
-    }
-    const ResultHeader& h = b.slots[s].header;
-    return kOpening + PersianNumber(h.partHits, 4) + kPartLabel + PersianNumber(h.subHits, 4) +
-           kSubLabel + PersianNumber(h.mainHits, 4) + kMainLabelResult + PhraseField(h.phrase) +
-           kSearchLabel + kNumberFrame + PersianNumber(s + 1) + Str("]");
+// The header line goes out piece by piece rather than joined: it is drawn on
+// every redraw, and it never comes near the 255 bytes a joined string holds.
+void WritePieces(Console& c, std::initializer_list<const Str*> pieces) {
+    for (const Str* piece : pieces) WriteText(c, *piece);
 }
 
 void DrawHeader(Program& p, int s) {
     Console& c = p.console;
+    const BrowserState& b = p.browser;
     GotoXY(c, kHeaderColumn, p.layout.listTop - 1);
-    WriteText(c, HeaderLine(p, s));
     if (s == 0) {
+        // The totals are counted from the file, so a big index may have more than
+        // four digits of them: widen the field rather than show a wrong number.
+        const Str part = TotalField(b.partTotal), sub = TotalField(b.subTotal),
+                  main = TotalField(b.mainTotal);
+        WritePieces(c, {&kOpening, &part, &kPartLabel, &sub, &kSubLabel, &main, &kMainLabel});
         GotoXY(c, kWindowNumberColumn, p.layout.listTop - 1);
-        WriteText(c, Str("[1]"));
+        static const Str kMainWindowNumber("[1]");
+        WriteText(c, kMainWindowNumber);
+        return;
     }
+    const ResultHeader& h = b.slots[s].header;
+    const Str part = PersianNumber(h.partHits, 4), sub = PersianNumber(h.subHits, 4),
+              main = PersianNumber(h.mainHits, 4), phrase = PhraseField(h.phrase),
+              number = PersianNumber(s + 1);
+    static const Str kClosing("]");
+    WritePieces(c, {&kOpening, &part, &kPartLabel, &sub, &kSubLabel, &main, &kMainLabelResult,
+                    &phrase, &kSearchLabel, &kNumberFrame, &number, &kClosing});
 }
 
 void DrawLitArrow(Program& p) {
@@ -100,12 +107,19 @@ void DrawLitArrow(Program& p) {
 // row. A title is text of the code page; a control byte in it (a misaligned or
 // damaged index puts line ends there) shows as its glyph instead of ringing,
 // moving the cursor or scrolling the screen.
+// Every list row goes through here, so the run is stored through a local
+// pointer: stores through the cell array would otherwise make the compiler
+// reload the cursor for each cell.
 void WriteGlyphs(Console& c, const std::uint8_t* bytes, int n) {
+    const int count = std::clamp(n, 0, std::max(0, kScreenColumns + 1 - c.cursorX));
+    if (count == 0) return;
     const std::uint8_t attr = Attr(c.fore, c.back);
-    for (int i = 0; i < n && c.cursorX <= kScreenColumns; ++i, ++c.cursorX) {
-        c.cells[CellOffset(c.cursorX, c.cursorY)] = bytes[i];
-        c.cells[CellOffset(c.cursorX, c.cursorY) + 1] = attr;
+    std::uint8_t* cell = c.cells.data() + CellOffset(c.cursorX, c.cursorY);
+    for (int i = 0; i < count; ++i) {
+        cell[2 * i] = bytes[i];
+        cell[2 * i + 1] = attr;
     }
+    c.cursorX += count;
 }
 
 // One list line for currentEntry on list row k (from 1).
@@ -154,18 +168,29 @@ void RememberShown(Program& p) {
     prev.index = e.index;
 }
 
+// Whether the level filter shows the entry just read; one its level mark hides
+// stays held back.
+bool ShownAfterRead(Program& p, DeferredRecord& deferred, const HiddenMarks& hidden) {
+    if (deferred.pending && hidden[p.browser.currentEntry.levelMark]) return false;
+    SettleEntry(p, deferred);
+    return IsVisible(p);
+}
+
 void DrawList(Program& p, int s) {
     WindowSlot& slot = p.browser.slots[s];
+    DeferredRecord deferred;
+    const HiddenMarks hidden = HiddenMarksOf(p.levels);
     int k = 0;
     while (!AtEnd(p, s) && k < p.layout.listRows) {
-        ReadEntry(p, s);
-        if (!IsVisible(p)) continue;
+        ReadEntryDeferred(p, s, deferred);
+        if (!ShownAfterRead(p, deferred, hidden)) continue;
         ++k;
         if (k == 1) slot.firstShown = p.browser.currentEntry.index;
         slot.lastShown = p.browser.currentEntry.index;
         DrawEntryLine(p, s, k);
         RememberShown(p);
     }
+    SettleEntry(p, deferred);
 }
 
 void DrawThumb(Program& p, int s) {
@@ -225,12 +250,15 @@ void PageUp(Program& p) {
     if (slot.firstShown <= 0) return;
     ShowMessage(p, Str(), 0);
     SeekEntry(p, s, slot.firstShown);
+    DeferredRecord deferred;
+    const HiddenMarks hidden = HiddenMarksOf(p.levels);
     int k = 0;
     while (k < p.layout.listRows && slot.current > 0) {
-        ReadEntry(p, s);
-        if (IsVisible(p)) ++k;
+        ReadEntryDeferred(p, s, deferred);
+        if (ShownAfterRead(p, deferred, hidden)) ++k;
         SeekRelative(p, s, -1);
     }
+    SettleEntry(p, deferred);
     SeekEntry(p, s, slot.current);
     AskRedraw(p, kArrowLitUp);
 }
@@ -242,11 +270,14 @@ void LineUp(Program& p) {
     if (slot.firstShown <= 0) return;
     ShowMessage(p, Str(), 0);
     SeekEntry(p, s, slot.firstShown - 1);
-    ReadEntry(p, s);
-    while (!IsVisible(p) && slot.current > 0) {
+    DeferredRecord deferred;
+    const HiddenMarks hidden = HiddenMarksOf(p.levels);
+    ReadEntryDeferred(p, s, deferred);
+    while (!ShownAfterRead(p, deferred, hidden) && slot.current > 0) {
         SeekRelative(p, s, -1);
-        ReadEntry(p, s);
+        ReadEntryDeferred(p, s, deferred);
     }
+    SettleEntry(p, deferred);
     SeekEntry(p, s, slot.current);
     AskRedraw(p, kArrowLitUp);
 }

@@ -92,6 +92,15 @@ std::int32_t RememberedValue(RememberedField& last, const PStr<Cap>& field) {
 }
 
 void SetNumbers(IndexEntry& e) {
+    // Every entry read for the screen comes here, nearly always with the
+    // fields at their stored widths: those parse inline.
+    if (e.mainText.length == kMainWidth && e.subText.length == kSubWidth &&
+        e.partText.length == kPartWidth) {
+        e.mainNo = ParseNumberField(e.mainText.data(), kMainWidth);
+        e.subNo = ParseNumberField(e.subText.data(), kSubWidth);
+        e.partNo = ParseNumberField(e.partText.data(), kPartWidth);
+        return;
+    }
     e.mainNo = NumberFieldValue(e.mainText.data(), e.mainText.length);
     e.subNo = NumberFieldValue(e.subText.data(), e.subText.length);
     e.partNo = NumberFieldValue(e.partText.data(), e.partText.length);
@@ -242,6 +251,42 @@ void ReadEntry(Program& p, int slot) {
         FillPartOfRecord(e, raw, got);
     SetNumbers(e);
     p.browser.slots[slot].current = e.index;
+}
+
+void ReadEntryDeferred(Program& p, int slot, DeferredRecord& deferred) {
+    IndexEntry& e = p.browser.currentEntry;
+    // A title of another length than the stored one takes no whole records.
+    if (slot > 0 || e.title.length != kTitleWidth) {
+        SettleEntry(p, deferred);
+        ReadEntry(p, slot);
+        return;
+    }
+    e.index = EntryIndexAt(p, 0);
+    e.hitMark = 0;
+    std::uint8_t* raw = deferred.raw[1 - deferred.held];
+    File& index = SlotFile(p, 0);
+    std::size_t got = AtEnd(p, 0) ? 0 : ReadBlock(index, raw, kIndexRecordLength);
+    if (got == kIndexRecordLength) {
+        // A whole record replaces every field, so the one held back before it
+        // needs no settling.
+        deferred.held = 1 - deferred.held;
+        deferred.pending = true;
+        e.levelMark = raw[kMarkOffset];
+    } else {
+        // Part of a record goes over the fields as they stand.
+        SettleEntry(p, deferred);
+        FillPartOfRecord(e, raw, got);
+        SetNumbers(e);
+    }
+    p.browser.slots[0].current = e.index;
+}
+
+void SettleEntry(Program& p, DeferredRecord& deferred) {
+    if (!deferred.pending) return;
+    IndexEntry& e = p.browser.currentEntry;
+    FillWholeRecord(e, deferred.raw[deferred.held]);
+    SetNumbers(e);
+    deferred.pending = false;
 }
 
 void ReadEntryNumbers(Program& p, EntryReading& reading) {

@@ -130,6 +130,24 @@ void SeekRelative(Program& p, int slot, std::int32_t delta);
 bool AtEnd(Program& p, int slot);
 void ReadEntry(Program& p, int slot);
 
+// For readers that pass over many entries the level filter hides by their
+// level mark alone (a page of main titles reads hundreds of entries): a whole
+// index record read into slot 0's currentEntry with only its index, hit mark
+// and level mark set, the rest held back here until SettleEntry.
+struct DeferredRecord {
+    // Two buffers, so that the next record is read beside the held one: a
+    // read that comes up short must find the held one still whole.
+    std::uint8_t raw[2][kIndexRecordLength];
+    int held = 0;
+    bool pending = false;
+};
+// ReadEntry, but a whole record of slot 0 goes into `deferred`; anything else
+// is read at once (what was held back settled first). Until SettleEntry,
+// currentEntry has only its index, hit mark and level mark.
+void ReadEntryDeferred(Program& p, int slot, DeferredRecord& deferred);
+// currentEntry as ReadEntry would have left it.
+void SettleEntry(Program& p, DeferredRecord& deferred);
+
 // What a reader of many entries carries from one ReadEntryNumbers to the
 // next: the title its entry still lacks, and the last text and value of each
 // number field, which neighbouring entries mostly share.

@@ -30,6 +30,14 @@ bool IsVisible(const IndexEntry& e, const LevelSets& levels) {
     return Holds(levels.extraSet, e.levelMark) && Holds(levels.levelSet, DerivedLevel(e));
 }
 
+HiddenMarks HiddenMarksOf(const LevelSets& levels) {
+    HiddenMarks marks;
+    marks.hidden.fill(true);
+    for (int i = 0; i < levels.levelSet.length; ++i) marks.hidden[levels.levelSet[i]] = false;
+    for (int i = 0; i < levels.extraSet.length; ++i) marks.hidden[levels.extraSet[i]] = false;
+    return marks;
+}
+
 bool IsVisible(const Program& p) {
     return IsVisible(p.browser.currentEntry, p.levels);
 }

@@ -2,6 +2,7 @@
 // level mark and the title level its numbers give.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace fehrest {
@@ -14,6 +15,13 @@ struct LevelSets;
 std::uint8_t DerivedLevel(const IndexEntry& e);
 
 bool IsVisible(const IndexEntry& e, const LevelSets& levels);
+// The level marks that hide an entry whatever its numbers, as a table made
+// once for a pass over many entries under the same level sets.
+struct HiddenMarks {
+    std::array<bool, 256> hidden;
+    bool operator[](std::uint8_t levelMark) const { return hidden[levelMark]; }
+};
+HiddenMarks HiddenMarksOf(const LevelSets& levels);
 // For currentEntry under the run's level sets.
 bool IsVisible(const Program& p);
 

@@ -12,8 +12,7 @@ namespace fehrest {
 const Str kDoubleFrame = Bytes({0xC9, 0xCD, 0xBB, 0xBA, 0xBC, 0xCD, 0xC8, 0xBA});
 const Str kSeparatorFrame = Bytes({0xC7, 0xC4, 0xB6, 0xB6, 0xB6, 0xC4, 0xC7, 0xC7});
 
-Console::~Console()
-{
+Console::~Console() {
     while (stackTop != nullptr) {
         SavedScreen* below = stackTop->below;
         delete stackTop;
@@ -21,20 +20,24 @@ Console::~Console()
     }
 }
 
-bool CursorVisible(const Console& c) { return (c.cursorStart & 0x20) == 0; }
+bool CursorVisible(const Console& c) {
+    return (c.cursorStart & 0x20) == 0;
+}
 
-void GotoXY(Console& c, int x, int y)
-{
+void GotoXY(Console& c, int x, int y) {
     if (x < 1 || x > kScreenColumns || y < 1 || y > kScreenRows) return;
     c.cursorX = x;
     c.cursorY = y;
 }
 
-void SetFore(Console& c, int colour) { c.fore = static_cast<std::uint8_t>(colour & 15); }
-void SetBack(Console& c, int colour) { c.back = static_cast<std::uint8_t>(colour & 7); }
+void SetFore(Console& c, int colour) {
+    c.fore = static_cast<std::uint8_t>(colour & 15);
+}
+void SetBack(Console& c, int colour) {
+    c.back = static_cast<std::uint8_t>(colour & 7);
+}
 
-static void FillRowBlank(Console& c, int y)
-{
+static void FillRowBlank(Console& c, int y) {
     std::uint8_t a = Attr(c.fore, c.back);
     for (int x = 1; x <= kScreenColumns; ++x) {
         c.cells[CellOffset(x, y)] = 0x20;
@@ -42,15 +45,13 @@ static void FillRowBlank(Console& c, int y)
     }
 }
 
-void ClearScreen(Console& c)
-{
+void ClearScreen(Console& c) {
     for (int y = 1; y <= kScreenRows; ++y) FillRowBlank(c, y);
     c.cursorX = 1;
     c.cursorY = 1;
 }
 
-static void LineFeed(Console& c)
-{
+static void LineFeed(Console& c) {
     if (c.cursorY < kScreenRows) {
         ++c.cursorY;
         return;
@@ -59,14 +60,22 @@ static void LineFeed(Console& c)
     FillRowBlank(c, kScreenRows);
 }
 
-void WriteChar(Console& c, std::uint8_t b)
-{
+void WriteChar(Console& c, std::uint8_t b) {
     switch (b) {
-        case 0x07: Bell(c); return;
-        case 0x08: if (c.cursorX > 1) --c.cursorX; return;
-        case 0x0D: c.cursorX = 1; return;
-        case 0x0A: LineFeed(c); return;
-        default: break;
+        case 0x07:
+            Bell(c);
+            return;
+        case 0x08:
+            if (c.cursorX > 1) --c.cursorX;
+            return;
+        case 0x0D:
+            c.cursorX = 1;
+            return;
+        case 0x0A:
+            LineFeed(c);
+            return;
+        default:
+            break;
     }
     int off = CellOffset(c.cursorX, c.cursorY);
     c.cells[off] = b;
@@ -77,46 +86,62 @@ void WriteChar(Console& c, std::uint8_t b)
     }
 }
 
-void WriteBytes(Console& c, const std::uint8_t* data, int n)
-{
-    for (int i = 0; i < n; ++i) WriteChar(c, data[i]);
+static bool IsControl(std::uint8_t b) {
+    return b == 0x07 || b == 0x08 || b == 0x0D || b == 0x0A;
 }
 
-void WriteText(Console& c, const Str& s) { WriteBytes(c, s.data(), s.length); }
+// Texts are written a line at a time on every redraw: plain bytes that stay
+// within the row are stored directly, the rest go through WriteChar, which
+// knows the controls, the wrap and the scroll. Nothing there changes the
+// colours, so the attribute holds for the whole text.
+void WriteBytes(Console& c, const std::uint8_t* data, int n) {
+    const std::uint8_t attr = Attr(c.fore, c.back);
+    int i = 0;
+    while (i < n) {
+        int x = c.cursorX;
+        if (x < kScreenColumns) {
+            std::uint8_t* cell = c.cells.data() + CellOffset(x, c.cursorY);
+            for (; i < n && x < kScreenColumns && !IsControl(data[i]); ++i, ++x) {
+                *cell++ = data[i];
+                *cell++ = attr;
+            }
+            c.cursorX = x;
+        }
+        if (i < n) WriteChar(c, data[i++]);
+    }
+}
 
-void WriteLineEnd(Console& c)
-{
+void WriteText(Console& c, const Str& s) {
+    WriteBytes(c, s.data(), s.length);
+}
+
+void WriteLineEnd(Console& c) {
     WriteChar(c, 0x0D);
     WriteChar(c, 0x0A);
 }
 
-void Bell(Console& c)
-{
+void Bell(Console& c) {
     ++c.bells;
     c.backend->Bell();
 }
 
-void SetCursorShape(Console& c, std::uint8_t start, std::uint8_t end)
-{
+void SetCursorShape(Console& c, std::uint8_t start, std::uint8_t end) {
     c.cursorStart = start;
     c.cursorEnd = end;
 }
 
-void FillAttr(Console& c, int x1, int y1, int x2, int y2, int fore, int back)
-{
+void FillAttr(Console& c, int x1, int y1, int x2, int y2, int fore, int back) {
     std::uint8_t a = static_cast<std::uint8_t>((back * 16 + fore) & 0xFF);
     for (int x = x1; x <= x2; ++x)
         for (int y = y1; y <= y2; ++y) c.cells[CellOffset(x, y) + 1] = a;
 }
 
-static void PutAt(Console& c, int x, int y, std::uint8_t b)
-{
+static void PutAt(Console& c, int x, int y, std::uint8_t b) {
     GotoXY(c, x, y);
     WriteChar(c, b);
 }
 
-void DrawFrame(Console& c, int x1, int y1, int x2, int y2, int fore, int back, const Str& frame)
-{
+void DrawFrame(Console& c, int x1, int y1, int x2, int y2, int fore, int back, const Str& frame) {
     SetBack(c, back);
     SetFore(c, fore);
     auto ch = [&](int i) -> std::uint8_t { return i <= frame.length ? frame.at1(i) : 0x20; };
@@ -134,8 +159,7 @@ void DrawFrame(Console& c, int x1, int y1, int x2, int y2, int fore, int back, c
     PutAt(c, x1, y2, ch(7));
 }
 
-void PushScreen(Console& c)
-{
+void PushScreen(Console& c) {
     auto* saved = new (std::nothrow) SavedScreen;
     if (saved == nullptr) Fatal(kOutOfMemory, "PushScreen: allocating a saved screen");
     saved->image = c.cells;
@@ -144,8 +168,7 @@ void PushScreen(Console& c)
     ++c.stackDepth;
 }
 
-void PopScreen(Console& c)
-{
+void PopScreen(Console& c) {
     if (c.stackTop == nullptr) return;
     SavedScreen* top = c.stackTop;
     c.cells = top->image;
@@ -154,10 +177,18 @@ void PopScreen(Console& c)
     delete top;
 }
 
-void SaveScreen(const Console& c, ScreenSnapshot& into) { into = c.cells; }
-void RestoreScreen(Console& c, const ScreenSnapshot& from) { c.cells = from; }
+void SaveScreen(const Console& c, ScreenSnapshot& into) {
+    into = c.cells;
+}
+void RestoreScreen(Console& c, const ScreenSnapshot& from) {
+    c.cells = from;
+}
 
-void HideCursor(Console& c) { SetCursorShape(c, 0xFF, 0xFF); }
-void ShowCursor(Console& c) { SetCursorShape(c, 6, 7); }
+void HideCursor(Console& c) {
+    SetCursorShape(c, 0xFF, 0xFF);
+}
+void ShowCursor(Console& c) {
+    SetCursorShape(c, 6, 7);
+}
 
 }  // namespace fehrest

@@ -2,9 +2,9 @@
 // (most significant digit first, which is right in either order).
 #include "persian/text_order.h"
 
-#include <string>
-
-#include "text/string_utils.h"
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace fehrest {
 
@@ -14,11 +14,22 @@ Str ReverseText(const Str& text) {
     return reversed;
 }
 
+// Headers and messages show several numbers on every redraw, so the digits
+// are made in place: the decimal text right-justified in width bytes (its
+// last width bytes when longer), then each digit moved to its Persian form.
 Str PersianNumber(std::int32_t value, std::uint8_t width) {
     constexpr std::uint8_t kAsciiToPersianDigit = 0x50;
-    Str text(std::string_view(std::to_string(value)));
-    if (width > 0) text = RightJustify(text, width);
-    for (int i = 0; i < text.size(); ++i)
+    char decimal[16];
+    const int length =
+        static_cast<int>(std::to_chars(decimal, decimal + sizeof decimal, value).ptr - decimal);
+    const int shown = width > 0 ? width : length;
+    const int blanks = std::max(0, shown - length);
+    Str text;
+    std::memset(text.bytes.data(), ' ', static_cast<std::size_t>(blanks));
+    std::memcpy(text.bytes.data() + blanks, decimal + (length - (shown - blanks)),
+                static_cast<std::size_t>(shown - blanks));
+    text.length = static_cast<std::uint8_t>(shown);
+    for (int i = blanks; i < shown; ++i)
         if (text[i] >= '0' && text[i] <= '9') text[i] += kAsciiToPersianDigit;
     return text;
 }

@@ -3,6 +3,9 @@
 // order, so cutting on the left keeps a right-aligned text's end in view.
 #include "text/string_utils.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace fehrest {
 namespace {
 
@@ -17,9 +20,15 @@ Str LastBytes(const Str& s, int n) {
 
 }  // namespace
 
+// Copies of s laid end to end, cut at the capacity; blank runs are made on
+// every redraw, so no string is built per copy.
 Str Replicate(const Str& s, std::uint8_t n) {
     Str result;
-    for (int i = 0; i < n && result.size() < Str::capacity && !s.empty(); ++i) result = result + s;
+    const int total = std::min(Str::capacity, n * s.size());
+    for (int filled = 0; filled < total; filled += s.size())
+        std::memcpy(result.bytes.data() + filled, s.data(),
+                    static_cast<std::size_t>(std::min(s.size(), total - filled)));
+    result.length = static_cast<std::uint8_t>(total);
     return result;
 }
 

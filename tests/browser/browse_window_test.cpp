@@ -200,6 +200,47 @@ TEST_F(WindowTest, ControlBytesInTitlesShowAsGlyphs) {
     EXPECT_EQ(CharAt(p->console, 1, 2), 0xC9);
 }
 
+// Entries the level filter hides by their mark are passed over without being
+// read whole; what they leave behind must still be what reading every entry
+// whole leaves: in the entry after the redraw, and in a short last record,
+// which keeps the fields it lacks from the entry before it.
+TEST_F(WindowTest, EntriesPassedOverLeaveWhatReadingThemWholeLeaves) {
+    const std::string hidden = test::IndexRecordBytes({"address", '=', 1, 2, 3});
+    const std::string main = test::IndexRecordBytes({"main", '*', 1, 0, 0});
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int shownRows;
+    };
+    const Case cases[] = {
+        {"a hidden entry ends the list", main + hidden + hidden, 1},
+        // The short record's own mark shows it; its sub and part fields are
+        // the hidden entry's.
+        {"a short record after a hidden one", main + hidden + main.substr(0, 100), 2},
+    };
+    for (const Case& c : cases) {
+        test::WriteFile(dir.File("MELQ01.qdn"), c.bytes);
+        p = test::ProgramOnIndex(dir.File("MELQ01.qdn"));
+        p->levels.extraSet = " ";  // address lines off
+        Draw();
+        const IndexEntry drawn = p->browser.currentEntry;
+        EXPECT_EQ(p->browser.slots[0].lastShown, c.shownRows == 1 ? 0 : 2) << c.what;
+
+        SeekEntry(*p, 0, 0);
+        while (!AtEnd(*p, 0)) ReadEntry(*p, 0);
+        const IndexEntry& whole = p->browser.currentEntry;
+        EXPECT_EQ(drawn.title, whole.title) << c.what;
+        EXPECT_EQ(drawn.levelMark, whole.levelMark) << c.what;
+        EXPECT_EQ(drawn.mainText, whole.mainText) << c.what;
+        EXPECT_EQ(drawn.subText, whole.subText) << c.what;
+        EXPECT_EQ(drawn.partText, whole.partText) << c.what;
+        EXPECT_EQ(drawn.subNo, whole.subNo) << c.what;
+        EXPECT_EQ(drawn.partNo, whole.partNo) << c.what;
+    }
+    // The short record shows in the colours of a part title, as its numbers say.
+    EXPECT_EQ(AttrOf(3, 4), Attr(p->colours.partTitleFore, p->colours.partTitleBack));
+}
+
 TEST(Thumb, RowsAcrossTheTrack) {
     struct Case {
         std::int32_t first, count;
