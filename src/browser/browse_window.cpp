@@ -170,20 +170,20 @@ void RememberShown(Program& p) {
 
 // Whether the level filter shows the entry just read; one its level mark hides
 // stays held back.
-bool ShownAfterRead(Program& p, DeferredRecord& deferred, const HiddenMarks& hidden) {
-    if (deferred.pending && hidden[p.browser.currentEntry.levelMark]) return false;
+bool ShownAfterRead(Program& p, DeferredRecord& deferred, const LevelTable& levels) {
+    if (deferred.pending && HiddenByMark(levels, p.browser.currentEntry.levelMark)) return false;
     SettleEntry(p, deferred);
-    return IsVisible(p);
+    return IsVisible(p.browser.currentEntry, levels);
 }
 
 void DrawList(Program& p, int s) {
     WindowSlot& slot = p.browser.slots[s];
     DeferredRecord deferred;
-    const HiddenMarks hidden = HiddenMarksOf(p.levels);
+    const LevelTable levels = LevelTableOf(p.levels);
     int k = 0;
     while (!AtEnd(p, s) && k < p.layout.listRows) {
         ReadEntryDeferred(p, s, deferred);
-        if (!ShownAfterRead(p, deferred, hidden)) continue;
+        if (!ShownAfterRead(p, deferred, levels)) continue;
         ++k;
         if (k == 1) slot.firstShown = p.browser.currentEntry.index;
         slot.lastShown = p.browser.currentEntry.index;
@@ -251,11 +251,11 @@ void PageUp(Program& p) {
     ShowMessage(p, Str(), 0);
     SeekEntry(p, s, slot.firstShown);
     DeferredRecord deferred;
-    const HiddenMarks hidden = HiddenMarksOf(p.levels);
+    const LevelTable levels = LevelTableOf(p.levels);
     int k = 0;
     while (k < p.layout.listRows && slot.current > 0) {
         ReadEntryDeferred(p, s, deferred);
-        if (ShownAfterRead(p, deferred, hidden)) ++k;
+        if (ShownAfterRead(p, deferred, levels)) ++k;
         SeekRelative(p, s, -1);
     }
     SettleEntry(p, deferred);
@@ -271,9 +271,9 @@ void LineUp(Program& p) {
     ShowMessage(p, Str(), 0);
     SeekEntry(p, s, slot.firstShown - 1);
     DeferredRecord deferred;
-    const HiddenMarks hidden = HiddenMarksOf(p.levels);
+    const LevelTable levels = LevelTableOf(p.levels);
     ReadEntryDeferred(p, s, deferred);
-    while (!ShownAfterRead(p, deferred, hidden) && slot.current > 0) {
+    while (!ShownAfterRead(p, deferred, levels) && slot.current > 0) {
         SeekRelative(p, s, -1);
         ReadEntryDeferred(p, s, deferred);
     }

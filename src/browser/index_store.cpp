@@ -285,7 +285,9 @@ void SettleEntry(Program& p, DeferredRecord& deferred) {
     if (!deferred.pending) return;
     IndexEntry& e = p.browser.currentEntry;
     FillWholeRecord(e, deferred.raw[deferred.held]);
-    SetNumbers(e);
+    e.mainNo = RememberedValue(deferred.main, e.mainText);
+    e.subNo = RememberedValue(deferred.sub, e.subText);
+    e.partNo = RememberedValue(deferred.part, e.partText);
     deferred.pending = false;
 }
 

@@ -130,6 +130,14 @@ void SeekRelative(Program& p, int slot, std::int32_t delta);
 bool AtEnd(Program& p, int slot);
 void ReadEntry(Program& p, int slot);
 
+// The last text of a number field and its value: neighbouring entries
+// mostly share their numbers, so a reader of many parses few.
+struct RememberedField {
+    std::uint64_t text = 0;  // the field's bytes
+    int length = -1;         // none yet
+    std::int32_t value = 0;
+};
+
 // For readers that pass over many entries the level filter hides by their
 // level mark alone (a page of main titles reads hundreds of entries): a whole
 // index record read into slot 0's currentEntry with only its index, hit mark
@@ -140,6 +148,7 @@ struct DeferredRecord {
     std::uint8_t raw[2][kIndexRecordLength];
     int held = 0;
     bool pending = false;
+    RememberedField main, sub, part;
 };
 // ReadEntry, but a whole record of slot 0 goes into `deferred`; anything else
 // is read at once (what was held back settled first). Until SettleEntry,
@@ -151,11 +160,6 @@ void SettleEntry(Program& p, DeferredRecord& deferred);
 // What a reader of many entries carries from one ReadEntryNumbers to the
 // next: the title its entry still lacks, and the last text and value of each
 // number field, which neighbouring entries mostly share.
-struct RememberedField {
-    std::uint64_t text = 0;  // the field's bytes
-    int length = -1;         // none yet
-    std::int32_t value = 0;
-};
 struct EntryReading {
     // The offset in the index file of the record whose title currentEntry
     // lacks, -1 when it lacks none.

@@ -30,12 +30,20 @@ bool IsVisible(const IndexEntry& e, const LevelSets& levels) {
     return Holds(levels.extraSet, e.levelMark) && Holds(levels.levelSet, DerivedLevel(e));
 }
 
-HiddenMarks HiddenMarksOf(const LevelSets& levels) {
-    HiddenMarks marks;
-    marks.hidden.fill(true);
-    for (int i = 0; i < levels.levelSet.length; ++i) marks.hidden[levels.levelSet[i]] = false;
-    for (int i = 0; i < levels.extraSet.length; ++i) marks.hidden[levels.extraSet[i]] = false;
-    return marks;
+LevelTable LevelTableOf(const LevelSets& levels) {
+    LevelTable table;
+    table.in.fill(0);
+    for (int i = 0; i < levels.levelSet.length; ++i)
+        table.in[levels.levelSet[i]] |= LevelTable::kInLevelSet;
+    for (int i = 0; i < levels.extraSet.length; ++i)
+        table.in[levels.extraSet[i]] |= LevelTable::kInExtraSet;
+    return table;
+}
+
+bool IsVisible(const IndexEntry& e, const LevelTable& table) {
+    const std::uint8_t in = table.in[e.levelMark];
+    if (in & LevelTable::kInLevelSet) return true;
+    return (in & LevelTable::kInExtraSet) && (table.in[DerivedLevel(e)] & LevelTable::kInLevelSet);
 }
 
 bool IsVisible(const Program& p) {

@@ -15,13 +15,19 @@ struct LevelSets;
 std::uint8_t DerivedLevel(const IndexEntry& e);
 
 bool IsVisible(const IndexEntry& e, const LevelSets& levels);
-// The level marks that hide an entry whatever its numbers, as a table made
-// once for a pass over many entries under the same level sets.
-struct HiddenMarks {
-    std::array<bool, 256> hidden;
-    bool operator[](std::uint8_t levelMark) const { return hidden[levelMark]; }
+// The level sets as a table by mark, made once for a pass over many entries
+// under the same sets, so that no entry searches the sets.
+struct LevelTable {
+    static constexpr std::uint8_t kInLevelSet = 1, kInExtraSet = 2;
+    std::array<std::uint8_t, 256> in;
 };
-HiddenMarks HiddenMarksOf(const LevelSets& levels);
+LevelTable LevelTableOf(const LevelSets& levels);
+// Whether an entry of this level mark is hidden whatever its numbers.
+inline bool HiddenByMark(const LevelTable& table, std::uint8_t levelMark) {
+    return table.in[levelMark] == 0;
+}
+// IsVisible through the table.
+bool IsVisible(const IndexEntry& e, const LevelTable& table);
 // For currentEntry under the run's level sets.
 bool IsVisible(const Program& p);
 

@@ -86,26 +86,32 @@ void WriteChar(Console& c, std::uint8_t b) {
     }
 }
 
+// The bytes WriteChar acts on rather than shows: bell, back, CR, LF.
 static bool IsControl(std::uint8_t b) {
-    return b == 0x07 || b == 0x08 || b == 0x0D || b == 0x0A;
+    constexpr std::uint32_t kControls = 1u << 0x07 | 1u << 0x08 | 1u << 0x0D | 1u << 0x0A;
+    return b < 32 && (kControls >> b & 1u) != 0;
 }
 
-// Texts are written a line at a time on every redraw: plain bytes that stay
-// within the row are stored directly, the rest go through WriteChar, which
-// knows the controls, the wrap and the scroll. Nothing there changes the
-// colours, so the attribute holds for the whole text.
+// Texts are written a line at a time on every redraw: a run of plain bytes
+// that stays within the row is stored directly, and the byte that ends it
+// goes through WriteChar, which knows the controls, the wrap and the scroll.
+// Nothing there changes the colours, so the attribute holds for the whole text.
 void WriteBytes(Console& c, const std::uint8_t* data, int n) {
     const std::uint8_t attr = Attr(c.fore, c.back);
     int i = 0;
     while (i < n) {
-        int x = c.cursorX;
+        const int x = c.cursorX;
         if (x < kScreenColumns) {
+            const int room = std::min(n - i, kScreenColumns - x);
+            int run = 0;
+            while (run < room && !IsControl(data[i + run])) ++run;
             std::uint8_t* cell = c.cells.data() + CellOffset(x, c.cursorY);
-            for (; i < n && x < kScreenColumns && !IsControl(data[i]); ++i, ++x) {
-                *cell++ = data[i];
-                *cell++ = attr;
+            for (int k = 0; k < run; ++k) {
+                cell[2 * k] = data[i + k];
+                cell[2 * k + 1] = attr;
             }
-            c.cursorX = x;
+            c.cursorX = x + run;
+            i += run;
         }
         if (i < n) WriteChar(c, data[i++]);
     }

@@ -64,9 +64,14 @@ TEST(LevelFilter, Table) {
         LevelSets levels;
         levels.levelSet = c.levelSet;
         levels.extraSet = c.extraSet;
-        EXPECT_EQ(IsVisible(Entry(c.mark, 12, c.subNo, c.partNo), levels), c.shown)
+        const IndexEntry e = Entry(c.mark, 12, c.subNo, c.partNo);
+        EXPECT_EQ(IsVisible(e, levels), c.shown)
             << "sets \"" << c.levelSet << "\" \"" << c.extraSet << "\" mark '" << c.mark
             << "' numbers 12/" << c.subNo << "/" << c.partNo;
+        // The table a pass over many entries uses answers the same.
+        const LevelTable table = LevelTableOf(levels);
+        EXPECT_EQ(IsVisible(e, table), c.shown) << "table: " << c.levelSet << " " << c.mark;
+        if (HiddenByMark(table, static_cast<std::uint8_t>(c.mark))) EXPECT_FALSE(c.shown);
     }
 }
 
