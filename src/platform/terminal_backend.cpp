@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,9 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "console/console.h"
 #include "console/keyboard.h"
@@ -36,6 +39,7 @@
 #include "platform/screen_writer.h"
 #include "platform/terminal_colours.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminfo_format.h"
 
 namespace fehrest {
 namespace {
@@ -226,16 +230,17 @@ TerminalBackend::TerminalBackend() {
     // The keypad's application mode, which terminfo's key strings assume.
     enter_ = Capability("smcup") + Capability("smkx") + kBidiExplicit;
     breakChecking_ = (userModes_.c_lflag & ISIG) != 0;
-    programModes_ = ProgramModes(userModes_);
+    programModes_ = ProgramModes(userModes_);  // the user's ISIG: break checking as it was
     open_ = true;
     TakeTerminal();
-    SetBreakChecking(breakChecking_);
     tooSmall_ = lines_ < kScreenRows || columns_ < kScreenColumns;
 }
 
+// The modes change before anything is written, so there is no output to wait
+// for; later changes touch input only and take effect at once.
 void TerminalBackend::TakeTerminal() {
     UpdateRestoreState();  // first, so that a signal from here on puts it back
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_);
+    tcsetattr(STDIN_FILENO, TCSANOW, &programModes_);
     SendNow(enter_);
 }
 
@@ -264,6 +269,8 @@ void TerminalBackend::SetUpWriter() {
     auto param2 = [](const char* name) -> std::function<std::string(int, int)> {
         std::string cap = Capability(name);
         if (cap.empty()) return {};
+        if (std::optional<PlainFormat> plain = ParsePlainFormat(cap))
+            return [plain = *plain](int a, int b) { return Render(plain, a, b); };
         auto made = std::make_shared<std::unordered_map<long, std::string>>();
         return [cap, made](int a, int b) {
             std::string& s = (*made)[static_cast<long>(a) << 16 | b];
@@ -431,7 +438,7 @@ void TerminalBackend::SetBreakChecking(bool on) {
     else
         programModes_.c_lflag &= ~static_cast<tcflag_t>(ISIG);
     if (!open_) return;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_);
+    tcsetattr(STDIN_FILENO, TCSANOW, &programModes_);
     SetResumeState(enter_, programModes_);
 }
 
