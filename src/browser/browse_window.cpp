@@ -168,10 +168,14 @@ void RememberShown(Program& p) {
     prev.index = e.index;
 }
 
-// Whether the level filter shows the entry just read; one its level mark hides
-// stays held back.
+// Whether the level filter shows the entry just read. Where its level mark
+// decides, the rest of it stays held back: a caller that draws it settles it.
 bool ShownAfterRead(Program& p, DeferredRecord& deferred, const LevelTable& levels) {
-    if (deferred.pending && HiddenByMark(levels, p.browser.currentEntry.levelMark)) return false;
+    if (deferred.pending) {
+        const std::uint8_t mark = p.browser.currentEntry.levelMark;
+        if (HiddenByMark(levels, mark)) return false;
+        if (ShownByMark(levels, mark)) return true;
+    }
     SettleEntry(p, deferred);
     return IsVisible(p.browser.currentEntry, levels);
 }
@@ -184,6 +188,7 @@ void DrawList(Program& p, int s) {
     while (!AtEnd(p, s) && k < p.layout.listRows) {
         ReadEntryDeferred(p, s, deferred);
         if (!ShownAfterRead(p, deferred, levels)) continue;
+        SettleEntry(p, deferred);
         ++k;
         if (k == 1) slot.firstShown = p.browser.currentEntry.index;
         slot.lastShown = p.browser.currentEntry.index;

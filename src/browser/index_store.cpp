@@ -197,8 +197,10 @@ void CountIndexEntries(Program& p) {
     }
 }
 
-std::int32_t EntryIndexAt(Program& p, int slot) {
-    if (AtEnd(p, slot)) return -1;
+namespace {
+
+// EntryIndexAt for a position inside the file.
+std::int32_t EntryIndexInside(Program& p, int slot) {
     const std::int64_t offset = FilePosition(SlotFile(p, slot)) - FirstEntryOffset(slot);
     const std::int64_t width = EntryWidth(p, slot);
     // Entries are mostly read one after another or just after a seek: the
@@ -213,6 +215,12 @@ std::int32_t EntryIndexAt(Program& p, int slot) {
     else
         n = offset / width;
     return static_cast<std::int32_t>(std::min<std::int64_t>(n, INT32_MAX));
+}
+
+}  // namespace
+
+std::int32_t EntryIndexAt(Program& p, int slot) {
+    return AtEnd(p, slot) ? -1 : EntryIndexInside(p, slot);
 }
 
 void SeekEntry(Program& p, int slot, std::int32_t n) {
@@ -261,11 +269,13 @@ void ReadEntryDeferred(Program& p, int slot, DeferredRecord& deferred) {
         ReadEntry(p, slot);
         return;
     }
-    e.index = EntryIndexAt(p, 0);
+    // Slot 0's entries start the file, so its end is the file's.
+    File& index = SlotFile(p, 0);
+    const bool atEnd = AtEndOfFile(index);
+    e.index = atEnd ? -1 : EntryIndexInside(p, 0);
     e.hitMark = 0;
     std::uint8_t* raw = deferred.raw[1 - deferred.held];
-    File& index = SlotFile(p, 0);
-    std::size_t got = AtEnd(p, 0) ? 0 : ReadBlock(index, raw, kIndexRecordLength);
+    std::size_t got = atEnd ? 0 : ReadBlock(index, raw, kIndexRecordLength);
     if (got == kIndexRecordLength) {
         // A whole record replaces every field, so the one held back before it
         // needs no settling.

@@ -26,6 +26,10 @@ LevelTable LevelTableOf(const LevelSets& levels);
 inline bool HiddenByMark(const LevelTable& table, std::uint8_t levelMark) {
     return table.in[levelMark] == 0;
 }
+// Whether an entry of this level mark is shown whatever its numbers.
+inline bool ShownByMark(const LevelTable& table, std::uint8_t levelMark) {
+    return (table.in[levelMark] & LevelTable::kInLevelSet) != 0;
+}
 // IsVisible through the table.
 bool IsVisible(const IndexEntry& e, const LevelTable& table);
 // For currentEntry under the run's level sets.

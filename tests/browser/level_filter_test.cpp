@@ -72,6 +72,7 @@ TEST(LevelFilter, Table) {
         const LevelTable table = LevelTableOf(levels);
         EXPECT_EQ(IsVisible(e, table), c.shown) << "table: " << c.levelSet << " " << c.mark;
         if (HiddenByMark(table, static_cast<std::uint8_t>(c.mark))) EXPECT_FALSE(c.shown);
+        if (ShownByMark(table, static_cast<std::uint8_t>(c.mark))) EXPECT_TRUE(c.shown);
     }
 }
 
