@@ -186,7 +186,7 @@ void DrawList(Program& p, int s) {
     const LevelTable levels = LevelTableOf(p.levels);
     int k = 0;
     while (!AtEnd(p, s) && k < p.layout.listRows) {
-        ReadEntryDeferred(p, s, deferred);
+        ReadPastHidden(p, s, deferred, levels);
         if (!ShownAfterRead(p, deferred, levels)) continue;
         SettleEntry(p, deferred);
         ++k;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "browser/level_filter.h"
 
 namespace fehrest {
 
@@ -289,6 +290,27 @@ void ReadEntryDeferred(Program& p, int slot, DeferredRecord& deferred) {
         SetNumbers(e);
     }
     p.browser.slots[0].current = e.index;
+}
+
+void ReadPastHidden(Program& p, int slot, DeferredRecord& deferred, const LevelTable& levels) {
+    ReadEntryDeferred(p, slot, deferred);
+    IndexEntry& e = p.browser.currentEntry;
+    File& index = SlotFile(p, 0);
+    // Only whole records of slot 0 are held back, and each read of one moves
+    // exactly one entry on.
+    while (deferred.pending && HiddenByMark(levels, e.levelMark) && !AtEndOfFile(index)) {
+        std::uint8_t* raw = deferred.raw[1 - deferred.held];
+        const std::size_t got = ReadBlock(index, raw, kIndexRecordLength);
+        p.browser.slots[0].current = ++e.index;
+        if (got == kIndexRecordLength) {
+            deferred.held = 1 - deferred.held;
+            e.levelMark = raw[kMarkOffset];
+            continue;
+        }
+        SettleEntry(p, deferred);
+        FillPartOfRecord(e, raw, got);
+        SetNumbers(e);
+    }
 }
 
 void SettleEntry(Program& p, DeferredRecord& deferred) {

@@ -19,6 +19,7 @@
 namespace fehrest {
 
 struct Program;
+struct LevelTable;
 
 inline constexpr int kIndexRecordLength = 112;
 inline constexpr int kResultHeaderLength = 512;
@@ -154,6 +155,9 @@ struct DeferredRecord {
 // is read at once (what was held back settled first). Until SettleEntry,
 // currentEntry has only its index, hit mark and level mark.
 void ReadEntryDeferred(Program& p, int slot, DeferredRecord& deferred);
+// ReadEntryDeferred, then on while the entry read is one the level mark
+// hides and the file has more: as reading each in turn would leave things.
+void ReadPastHidden(Program& p, int slot, DeferredRecord& deferred, const LevelTable& levels);
 // currentEntry as ReadEntry would have left it.
 void SettleEntry(Program& p, DeferredRecord& deferred);
 
