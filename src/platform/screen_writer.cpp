@@ -2,6 +2,7 @@
 #include "platform/screen_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace fehrest {
 namespace {
@@ -9,7 +10,8 @@ namespace {
 constexpr int kRows = 25, kColumns = 80;
 constexpr int kMinScrolledRows = 3;  // fewer are cheaper drawn than scrolled
 constexpr int kMaxWrittenGap = 4;    // longer gaps are never shorter written than skipped
-constexpr std::uint32_t kGlyphLook = 0x20000u;
+constexpr std::uint32_t kBlankLook = 0x10000u, kGlyphLook = 0x20000u;
+constexpr std::uint8_t kBackgroundBits = 0x70;
 
 int Cell(int y, int x) {
     return y * kColumns + x;
@@ -39,6 +41,37 @@ bool IsBlank(std::uint8_t glyph) {
 std::uint32_t LookOf(const ScreenWriter& w, std::uint8_t glyph, std::uint8_t attr) {
     if (IsBlank(glyph)) return w.blankLooks[attr];
     return kGlyphLook | (static_cast<std::uint32_t>(glyph) << 8) | attr;
+}
+
+bool BlanksAlike(const CellStyle& a, const CellStyle& b) {
+    return a.back == b.back && a.reverse == b.reverse;
+}
+
+// Whether two blanks look alike exactly when their attributes' background
+// bits agree: then a blank's look is those bits, made without a table.
+bool BackgroundDecidesBlanks(const ScreenWriter& w) {
+    for (int b = 0; b < 256; ++b)
+        if (!BlanksAlike(w.styles[b], w.styles[b & kBackgroundBits])) return false;
+    for (int a = 0; a <= kBackgroundBits; a += 16)
+        for (int b = 0; b < a; b += 16)
+            if (BlanksAlike(w.styles[a], w.styles[b])) return false;
+    return true;
+}
+
+// Every cell of the image as a look; the loop the compiler can widen where
+// the background bits make a blank's look.
+void FillWanted(ScreenWriter& w, const std::uint8_t* cells) {
+    const std::uint32_t bits = w.blankBits;
+    if (bits == 0) {
+        for (int i = 0; i < kRows * kColumns; ++i)
+            w.wanted[i] = LookOf(w, cells[2 * i], cells[2 * i + 1]);
+        return;
+    }
+    for (int i = 0; i < kRows * kColumns; ++i) {
+        std::uint32_t glyph = cells[2 * i], attr = cells[2 * i + 1];
+        w.wanted[i] =
+            glyph == ' ' ? (kBlankLook | (attr & bits)) : (kGlyphLook | glyph << 8 | attr);
+    }
 }
 
 bool SameBlank(const ScreenWriter& w, std::uint8_t a, std::uint8_t b) {
@@ -116,62 +149,125 @@ struct Place {
     int row, col;
 };
 
+// Each parameterized string made once, on first use; null for a capability
+// the terminal lacks.
+const std::string* Made(std::string& slot, const std::function<std::string(int)>& make, int n) {
+    if (!make) return nullptr;
+    if (slot.empty()) slot = make(n);
+    return slot.empty() ? nullptr : &slot;
+}
+
+const std::string* Column(ScreenWriter& w, int x) {
+    return Made(w.made.column[x], w.strings.column, x);
+}
+
+const std::string* Right(ScreenWriter& w, int n) {
+    return Made(w.made.right[n], w.strings.right, n);
+}
+
+const std::string* Erase(ScreenWriter& w, int n) {
+    return Made(w.made.erase[n], w.strings.eraseChars, n);
+}
+
+const std::string& CursorAt(ScreenWriter& w, int y, int x) {
+    std::string& s = w.made.moveTo[Cell(y, x)];
+    if (s.empty()) s = w.strings.moveTo(y, x);
+    return s;
+}
+
+const std::string* Nonempty(const std::string& s) {
+    return s.empty() ? nullptr : &s;
+}
+
 // A step down that cannot scroll: not from a region's bottom nor the last line.
 bool CanStepDown(const ScreenWriter& w, int row) {
     if (w.strings.down.empty() || row < 0 || row + 1 >= w.termLines) return false;
     return w.regionTop < 0 || row != w.regionBottom;
 }
 
-// The glyphs of the cells from col up to x when they show already and the pen
-// writes them as they are; false when one of them would change.
-bool WrittenThrough(const ScreenWriter& w, const std::uint8_t* cells, int shift, int y, int col,
-                    int x, std::string& through) {
-    if (w.penAttr < 0) return false;
+// The bytes of the cells from col up to x when they show already and the pen
+// writes them as they are; 0 when one of them would change.
+std::size_t WrittenThrough(const ScreenWriter& w, const std::uint8_t* cells, int shift, int y,
+                           int col, int x) {
+    if (w.penAttr < 0) return 0;
+    std::size_t bytes = 0;
     for (int i = Cell(y, col); i < Cell(y, x); ++i) {
         const std::uint8_t* cell = &cells[2 * (i + shift)];
-        if (w.shown[i] != w.wanted[i + shift]) return false;
+        if (w.shown[i] != w.wanted[i + shift]) return 0;
         if (cell[1] != w.penAttr &&
             !(IsBlank(cell[0]) && SameBlank(w, static_cast<std::uint8_t>(w.penAttr), cell[1])))
-            return false;
-        through += w.glyphs[cell[0]];
+            return 0;
+        bytes += w.glyphs[cell[0]].size();
     }
-    return true;
+    return bytes;
 }
 
-void Consider(std::string& best, std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
-}
+// A way to move: up to two strings, or writing over the cells between.
+struct Move {
+    const std::string* first = nullptr;
+    const std::string* second = nullptr;
+    std::size_t through = 0;  // bytes of glyphs written over instead
+    std::size_t size = 0;
+
+    void Offer(const std::string* a) {
+        if (a && a->size() < size) *this = {a, nullptr, 0, a->size()};
+    }
+    void Offer(const std::string* a, const std::string* b) {  // both or neither
+        if (a && b && a->size() + b->size() < size) *this = {a, b, 0, a->size() + b->size()};
+    }
+};
 
 // The shortest way from `from` to (y, x); cells null leaves out writing over
 // cells, for estimates made before the cells show what they will.
-std::string BestMove(const ScreenWriter& w, const std::uint8_t* cells, int shift, Place from, int y,
-                     int x) {
+Move BestMove(ScreenWriter& w, const std::uint8_t* cells, int shift, Place from, int y, int x) {
     const TerminalStrings& t = w.strings;
-    std::string best = t.moveTo(y, x);
+    const std::string& cup = CursorAt(w, y, x);
+    Move best{&cup, nullptr, 0, cup.size()};
     if (from.row == y) {
-        if (x == 0) Consider(best, t.carriageReturn.empty() ? best : t.carriageReturn);
-        if (t.column) Consider(best, t.column(x));
+        if (x == 0) best.Offer(Nonempty(t.carriageReturn));
+        best.Offer(Column(w, x));
         if (from.col >= 0 && x > from.col) {
-            if (t.right) Consider(best, t.right(x - from.col));
-            std::string through;
-            if (cells && x - from.col <= kMaxWrittenGap &&
-                WrittenThrough(w, cells, shift, y, from.col, x, through))
-                Consider(best, through);
+            best.Offer(Right(w, x - from.col));
+            std::size_t through = cells && x - from.col <= kMaxWrittenGap
+                                      ? WrittenThrough(w, cells, shift, y, from.col, x)
+                                      : 0;
+            if (through > 0 && through < best.size) best = {nullptr, nullptr, through, through};
         }
     } else if (from.row + 1 == y && CanStepDown(w, from.row)) {
         // A step down keeps the column, even one left unknown at the margin.
-        if (from.col == x) Consider(best, t.down);
-        if (x == 0 && !t.carriageReturn.empty()) Consider(best, t.carriageReturn + t.down);
-        if (t.column) Consider(best, t.down + t.column(x));
-        if (from.col >= 0 && x > from.col && t.right)
-            Consider(best, t.down + t.right(x - from.col));
+        const std::string* down = &t.down;
+        if (from.col == x) best.Offer(down);
+        if (x == 0 && !t.carriageReturn.empty()) best.Offer(&t.carriageReturn, down);
+        best.Offer(down, Column(w, x));
+        if (from.col >= 0 && x > from.col) best.Offer(down, Right(w, x - from.col));
     }
     return best;
 }
 
+std::size_t MoveCost(ScreenWriter& w, Place from, int y, int x) {
+    if (from.row == y && from.col == x) return 0;
+    return BestMove(w, nullptr, 0, from, y, x).size;
+}
+
+void Append(const ScreenWriter& w, std::string& out, const Move& m, const std::uint8_t* cells,
+            int shift, Place from, int x) {
+    if (m.through) {
+        for (int i = Cell(from.row, from.col); i < Cell(from.row, x); ++i)
+            out += w.glyphs[cells[2 * (i + shift)]];
+        return;
+    }
+    out += *m.first;
+    if (m.second) out += *m.second;
+}
+
 void MoveTo(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int shift, int y, int x) {
     if (w.row == y && w.col == x) return;
-    out += BestMove(w, cells, shift, {w.row, w.col}, y, x);
+    if (y >= kRows || x >= kColumns) {  // beyond the image: only a full move knows the way
+        out += w.strings.moveTo(y, x);
+    } else {
+        Place from{w.row, w.col};
+        Append(w, out, BestMove(w, cells, shift, from, y, x), cells, shift, from, x);
+    }
     w.row = y;
     w.col = x;
 }
@@ -189,14 +285,32 @@ void SetRegion(ScreenWriter& w, std::string& out, int top, int bottom) {
 // known.
 constexpr int kEdge = 2;
 
+// Two looks at a time; the image's looks are never 0, so only a shown row
+// needs the test for unknown cells.
 std::uint64_t MiddleHash(const std::uint32_t* looks, int y) {
+    const std::uint32_t* row = looks + Cell(y, kEdge);
     std::uint64_t h = 1469598103934665603ull;
-    for (int x = kEdge; x < kColumns - kEdge; ++x) {
-        std::uint32_t look = looks[Cell(y, x)];
-        if (look == 0) return 0;
-        h = (h ^ look) * 1099511628211ull;
+    for (int x = 0; x < kColumns - 2 * kEdge; x += 2) {
+        std::uint64_t pair;
+        std::memcpy(&pair, row + x, sizeof pair);
+        h = (h ^ pair) * 1099511628211ull;
     }
     return h | 1;  // never 0
+}
+
+void MarkStale(ScreenWriter& w, int y) {
+    w.staleMiddles |= 1u << y;
+}
+
+std::uint64_t ShownMiddle(ScreenWriter& w, int y) {
+    if (w.staleMiddles & (1u << y)) {
+        const std::uint32_t* middle = &w.shown[Cell(y, kEdge)];
+        bool known =
+            std::find(middle, middle + kColumns - 2 * kEdge, 0u) == middle + kColumns - 2 * kEdge;
+        w.shownMiddles[y] = known ? MiddleHash(w.shown.data(), y) : 0;
+        w.staleMiddles &= ~(1u << y);
+    }
+    return w.shownMiddles[y];
 }
 
 // Screen row y shows image row `from`.
@@ -209,44 +323,40 @@ struct Shift {
     int first = 0, last = -1, by = 0;  // new rows first..last were old rows + by
 };
 
-// The longest band of rows that moved by the same amount and do not show yet.
-Shift FindShift(const ScreenWriter& w, const bool* shown) {
-    std::uint64_t was[kRows], now[kRows];
-    for (int y = 0; y < kRows; ++y) {
-        was[y] = MiddleHash(w.shown.data(), y);
-        now[y] = shown[y] ? 0 : MiddleHash(w.wanted.data(), y);
-    }
+// The longest band of rows that moved by the same amount and do not show yet:
+// row by row, the run of each shift that matches grows by one.
+Shift FindShift(ScreenWriter& w, const bool* shown) {
+    std::uint64_t was[kRows];
+    for (int y = 0; y < kRows; ++y) was[y] = ShownMiddle(w, y);
+    int run[2 * kRows] = {}, endsAt[2 * kRows];  // by a shift's place, by + kRows
+    std::fill_n(endsAt, 2 * kRows, -2);
     Shift best;
-    for (int by = -(kRows - 1); by < kRows; ++by) {
-        if (by == 0) continue;
-        int run = 0;
-        for (int y = 0; y < kRows; ++y) {
-            int from = y + by;
-            bool moved = from >= 0 && from < kRows && now[y] != 0 && was[from] == now[y];
-            run = moved ? run + 1 : 0;
-            if (run > best.last - best.first + 1) best = {y - run + 1, y, by};
+    for (int y = 0; y < kRows; ++y) {
+        std::uint64_t now = shown[y] ? 0 : MiddleHash(w.wanted.data(), y);
+        if (now == 0) continue;
+        for (int from = 0; from < kRows; ++from) {
+            if (from == y || was[from] != now) continue;
+            int k = from - y + kRows;
+            run[k] = endsAt[k] == y - 1 ? run[k] + 1 : 1;
+            endsAt[k] = y;
+            if (run[k] > best.last - best.first + 1) best = {y - run[k] + 1, y, from - y};
         }
     }
     return best;
 }
 
-// Of the same-row moves from col to x, the shortest one's length.
-std::size_t RowMoveCost(const ScreenWriter& w, int y, int col, int x) {
-    if (col == x) return 0;
-    return BestMove(w, nullptr, 0, {y, col}, y, x).size();
-}
-
 // Whether erasing the run of blanks at (y, x) is shorter than writing it:
 // the erase leaves the cursor where it was, so add the move past the run to
 // the next cell to draw, against the blanks and the move from the run's end.
-bool ErasePays(const ScreenWriter& w, int shift, int y, int x, int run) {
-    std::size_t erase = w.strings.eraseChars(run).size();
+bool ErasePays(ScreenWriter& w, int shift, int y, int x, int run) {
+    const std::string* erase = Erase(w, run);
     std::size_t blanks = static_cast<std::size_t>(run) * w.glyphs[' '].size();
-    if (erase >= blanks) return false;
+    if (!erase || erase->size() >= blanks) return false;
     int next = x + run;
     while (next < kColumns && w.shown[Cell(y, next)] == w.wanted[Cell(y, next) + shift]) ++next;
     if (next == kColumns) return true;
-    return erase + RowMoveCost(w, y, x, next) < blanks + RowMoveCost(w, y, x + run, next);
+    return erase->size() + MoveCost(w, {y, x}, y, next) <
+           blanks + MoveCost(w, {y, x + run}, y, next);
 }
 
 // The blanks from cell i of the image that one erase draws, 0 where the
@@ -274,12 +384,14 @@ void DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y
         int run = ErasableRun(w, cells, i + shift, x);
         MoveTo(w, out, cells, shift, y, x);
         PenFor(w, out, cell);
+        if (x + run > kEdge && x < kColumns - kEdge) MarkStale(w, y);
         if (run > 1 && ErasePays(w, shift, y, x, run)) {
-            out += w.strings.eraseChars(run);
+            out += *Erase(w, run);
             std::copy_n(&w.wanted[i + shift], run, &w.shown[i]);
             x += run - 1;
             continue;
         }
+        if (x >= kEdge && x < kColumns - kEdge) MarkStale(w, y);
         out += w.glyphs[cell[0]];
         w.shown[i] = w.wanted[i + shift];
         if (++w.col >= w.termColumns) {  // at the margin: the column is unsure
@@ -294,15 +406,15 @@ void DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y
 void SetPenForBlanks(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int first,
                      int count) {
     if (!w.strings.backgroundErase) return;
-    int tally[64] = {};
+    int tally[256] = {};
     std::uint32_t best = 0;
     int bestCount = 0, bestAttr = -1;
     for (int i = first; i < first + count; ++i) {
         std::uint8_t attr = cells[2 * i + 1];
         if (!IsBlank(cells[2 * i]) || w.styles[attr].reverse) continue;
         std::uint32_t look = w.blankLooks[attr];
-        if (++tally[look & 63] > bestCount) {
-            bestCount = tally[look & 63];
+        if (++tally[look & 0xFF] > bestCount) {
+            bestCount = tally[look & 0xFF];
             best = look;
             bestAttr = attr;
         }
@@ -325,6 +437,7 @@ void Clear(ScreenWriter& w, std::string& out, const std::uint8_t* cells) {
     if (w.penAttr < 0) out += w.strings.normal;
     out += w.strings.clear;
     w.shown.fill(ErasedLook(w));
+    w.staleMiddles = ~0u;
     w.row = w.col = 0;
     w.cleared = true;
 }
@@ -359,31 +472,29 @@ void ScrollBand(ScreenWriter& w, std::string& out, const std::uint8_t* cells, co
         for (int y = s.last; y >= s.first; --y) DrawRow(w, out, cells, y + s.by, y);
     SetPenForBlanks(w, out, cells, Cell(firstNew, 0), n * kColumns);
 
-    Place start = FirstToDraw(w, firstNew, firstNew + n - 1);
+    Place start = FirstToDraw(w, firstNew, firstNew + n - 1), now{w.row, w.col};
     const std::string& step = up ? w.strings.scrollUp : w.strings.scrollDown;
-    std::string stepped = BestMove(w, nullptr, 0, {w.row, w.col}, edge, 0);
-    for (int k = 0; k < n; ++k) stepped += step;
-    std::size_t steppedCost =
-        stepped.size() + BestMove(w, nullptr, 0, {edge, 0}, start.row, start.col).size();
+    std::size_t stepped =
+        MoveCost(w, now, edge, 0) + n * step.size() + MoveCost(w, {edge, 0}, start.row, start.col);
     const auto& by = up ? w.strings.scrollUpBy : w.strings.scrollDownBy;
     std::string counted = by ? by(n) : std::string();  // from anywhere; the cursor stays
-    if (!counted.empty() &&
-        counted.size() + BestMove(w, nullptr, 0, {w.row, w.col}, start.row, start.col).size() <
-            steppedCost) {
+    if (!counted.empty() && counted.size() + MoveCost(w, now, start.row, start.col) < stepped) {
         out += counted;
     } else {
-        out += stepped;  // from the first column a step leaves the cursor there
-        w.row = edge;
-        w.col = 0;
+        MoveTo(w, out, nullptr, 0, edge, 0);
+        for (int k = 0; k < n; ++k) out += step;  // from the first column a step leaves it there
     }
     auto moveRow = [&w](int to, int from) {
         std::copy_n(&w.shown[Cell(from, 0)], kColumns, &w.shown[Cell(to, 0)]);
+        w.shownMiddles[to] = ShownMiddle(w, from);
+        w.staleMiddles &= ~(1u << to);
     };
     if (up)
         for (int y = top; y + n <= bottom; ++y) moveRow(y, y + n);
     else
         for (int y = bottom; y - n >= top; --y) moveRow(y, y - n);
     std::fill_n(&w.shown[Cell(firstNew, 0)], n * kColumns, ErasedLook(w));
+    for (int y = firstNew; y < firstNew + n; ++y) MarkStale(w, y);
 }
 
 }  // namespace
@@ -393,9 +504,14 @@ void SetUpScreenWriter(ScreenWriter& w, ColourDepth depth, const char32_t* glyph
     for (int b = 0; b < 256; ++b) {
         w.glyphs[b] = Utf8(glyphOf[b]);
         w.styles[b] = StyleForAttr(static_cast<std::uint8_t>(b), depth);
-        w.blankLooks[b] = 0x10000u | static_cast<std::uint32_t>((w.styles[b].back + 1) * 2 +
-                                                                (w.styles[b].reverse ? 1 : 0));
     }
+    w.blankBits = BackgroundDecidesBlanks(w) ? kBackgroundBits : 0;
+    for (int b = 0; b < 256; ++b)
+        w.blankLooks[b] =
+            kBlankLook | (w.blankBits ? static_cast<std::uint32_t>(b & w.blankBits)
+                                      : static_cast<std::uint32_t>((w.styles[b].back + 1) * 2 +
+                                                                   (w.styles[b].reverse ? 1 : 0)));
+    w.made = MadeStrings{};
     w.cleared = false;
 }
 
@@ -412,9 +528,15 @@ std::string ForgetScreen(ScreenWriter& w) {
 
 std::string UpdateScreen(ScreenWriter& w, const std::uint8_t* cells, int cursorRow, int cursorCol,
                          bool placeCursor) {
-    for (int i = 0; i < kRows * kColumns; ++i)
-        w.wanted[i] = LookOf(w, cells[2 * i], cells[2 * i + 1]);
     std::string out;
+    // The program asks again and again while it waits for a key: the same
+    // image shows already.
+    if (w.cleared && std::memcmp(cells, w.lastCells.data(), w.lastCells.size()) == 0) {
+        if (placeCursor) MoveTo(w, out, cells, 0, cursorRow, cursorCol);
+        return out;
+    }
+    std::memcpy(w.lastCells.data(), cells, w.lastCells.size());
+    FillWanted(w, cells);
     if (!w.cleared) {
         Clear(w, out, cells);
     } else {

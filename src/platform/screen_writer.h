@@ -37,6 +37,13 @@ struct TerminalStrings {
     bool lastCellScrolls = false;  // writing the bottom-right cell scrolls
 };
 
+// The terminal's parameterized strings as made for each use; empty until first
+// asked for.
+struct MadeStrings {
+    std::array<std::string, 2000> moveTo;
+    std::array<std::string, 81> column, right, erase;
+};
+
 struct ScreenWriter {
     TerminalStrings strings;
     ColourDepth depth = ColourDepth::kSixteen;
@@ -47,8 +54,15 @@ struct ScreenWriter {
     // by background alone, other cells by glyph and attribute.
     std::array<std::uint32_t, 2000> shown{};
     std::array<std::uint32_t, 2000> wanted{};     // the image being drawn, as looks
+    std::array<std::uint8_t, 4000> lastCells{};   // the cells of the last update
     std::array<std::uint32_t, 256> blankLooks{};  // the look of a blank of each attribute
-    bool cleared = false;                         // false: the next update clears the screen first
+    std::uint8_t blankBits = 0;  // the attribute bits a blank's look is made of; 0: by the table
+    // A hash of each shown row's middle, which moves with the row; a set bit
+    // of staleMiddles: that row's is to be made again.
+    std::array<std::uint64_t, 25> shownMiddles{};
+    std::uint32_t staleMiddles = ~0u;
+    MadeStrings made;
+    bool cleared = false;                   // false: the next update clears the screen first
     int penAttr = -1;                       // the attribute the pen was last set for; -1 unknown
     int row = -1, col = -1;                 // the cursor; -1 unknown (a column
                                             // after a write to the margin)

@@ -345,6 +345,9 @@ TEST(ScreenWriter, AScrolledListCostsAScrollAndNothingShownCostsNothing) {
         Session run(p);
         run.Show(ListScreen(100));
         EXPECT_EQ(run.Show(ListScreen(100)), "");
+        const Image same = ListScreen(100);
+        run.m.Play(UpdateScreen(run.w, same.data(), 5, 10, true));
+        EXPECT_TRUE(run.m.row == 5 && run.m.col == 10) << "the cursor alone moved";
         run.Show(ListScreen(101));  // sets the region
         std::string down = run.Show(ListScreen(102));
         std::string up = run.Show(ListScreen(101));
