@@ -19,6 +19,7 @@ TEST(TerminfoFormat, PlainStringsRenderAsTiparmDoes) {
     for (const char* term : terms) {
         int status = 0;
         if (setupterm(const_cast<char*>(term), STDOUT_FILENO, &status) != OK) continue;
+        TERMINAL* description = cur_term;
         for (const char* cap : caps) {
             char* s = tigetstr(const_cast<char*>(cap));
             if (s == nullptr || s == reinterpret_cast<char*>(-1)) continue;
@@ -32,6 +33,7 @@ TEST(TerminfoFormat, PlainStringsRenderAsTiparmDoes) {
                 }
             ++checked;
         }
+        del_curterm(description);
     }
     EXPECT_GT(checked, 10);  // the usual terminals' moves are all plain
 }
