@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kRows = 25, kColumns = 80;
 constexpr int kMinScrolledRows = 3;  // fewer are cheaper drawn than scrolled
-constexpr int kMaxWrittenGap = 4;    // longer gaps are never shorter written than skipped
+constexpr int kMaxWrittenGap = 4;    // longer gaps are seldom shorter written than skipped
 constexpr std::uint32_t kBlankLook = 0x10000u, kGlyphLook = 0x20000u;
 constexpr std::uint8_t kBackgroundBits = 0x70;
 
@@ -143,8 +143,9 @@ void PenFor(ScreenWriter& w, std::string& out, const std::uint8_t* cell) {
     SetPen(w, out, cell[1]);
 }
 
-// A cursor position; -1 where unknown. A row drawn from another row of the
-// image (before a scroll moves it there) reads its cells `shift` cells on.
+// A cursor position; -1 where unknown. (Moves and draws take a `shift`: a
+// screen row drawn from another row of the image, before a scroll moves it
+// there, reads its cells that many cells on.)
 struct Place {
     int row, col;
 };
@@ -431,9 +432,12 @@ void SetPenForBlanks(ScreenWriter& w, std::string& out, const std::uint8_t* cell
     SetPen(w, out, static_cast<std::uint8_t>(bestAttr));
 }
 
+// A clear in the colours of most blanks leaves them drawn, but only where the
+// terminal is the image's size: beyond it the terminal keeps its own colours.
 void Clear(ScreenWriter& w, std::string& out, const std::uint8_t* cells) {
     w.penAttr = -1;
-    SetPenForBlanks(w, out, cells, 0, kRows * kColumns);
+    if (w.termLines == kRows && w.termColumns == kColumns)
+        SetPenForBlanks(w, out, cells, 0, kRows * kColumns);
     if (w.penAttr < 0) out += w.strings.normal;
     out += w.strings.clear;
     w.shown.fill(ErasedLook(w));

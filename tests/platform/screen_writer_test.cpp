@@ -256,7 +256,7 @@ void ExpectShows(const Model& m, const ScreenWriter& w, const Image& image, cons
 
 // A framed list of numbered lines from first on, the line `lit` highlighted,
 // a scroll bar thumb at thumbRow: the shape of the browse window.
-Image ListScreen(int first, int lit = -1, int thumbRow = 4) {
+Image ListScreen(int first, int lit = -1, int thumbRow = 4, std::uint8_t barAttr = 0x31) {
     Image image(kRows * kColumns * 2);
     auto put = [&image](int y, int x, std::uint8_t glyph, std::uint8_t attr) {
         image[2 * (y * kColumns + x)] = glyph;
@@ -267,7 +267,7 @@ Image ListScreen(int first, int lit = -1, int thumbRow = 4) {
     for (int y = 2; y <= 22; ++y) {
         int line = first + y - 2;
         put(y, 0, 0xBA, 0x03);
-        put(y, 79, y == 2 ? 0x18 : y == 22 ? 0x19 : y == thumbRow ? 0x04 : 0xB0, 0x31);
+        put(y, 79, y == 2 ? 0x18 : y == 22 ? 0x19 : y == thumbRow ? 0x04 : 0xB0, barAttr);
         std::string text = "line " + std::to_string(line) + std::string(line % 17, '=');
         std::uint8_t attr = line == lit ? 0x1F : line % 3 == 0 ? 0x02 : 0x07;
         for (std::size_t k = 0; k < text.size(); ++k)
@@ -310,6 +310,10 @@ TEST(ScreenWriter, EveryStepOfABrowsingSessionShowsItsImageOnEveryTerminal) {
         {"down with the lit line", ListScreen(105, 110, 5)},
         {"up with the thumb moving", ListScreen(104, 110, 4)},
         {"down onto the thumb row", ListScreen(105, -1, 3)},
+        // The pen at the scroll has the new row's background: only a
+        // terminal that erases in colour brings the row in that way.
+        {"a bar on black", ListScreen(105, -1, 3, 0x0A)},
+        {"down with the bar on black", ListScreen(106, -1, 3, 0x0A)},
         {"far away", ListScreen(9000, 9005, 20)},
         {"back home", ListScreen(0)},
     };
@@ -348,6 +352,9 @@ TEST(ScreenWriter, AScrolledListCostsAScrollAndNothingShownCostsNothing) {
         const Image same = ListScreen(100);
         run.m.Play(UpdateScreen(run.w, same.data(), 5, 10, true));
         EXPECT_TRUE(run.m.row == 5 && run.m.col == 10) << "the cursor alone moved";
+        Session larger(p);  // a clear there colours lines beyond the image
+        larger.w.termLines = kRows + 5;
+        EXPECT_EQ(larger.Show(same).rfind(p.strings.normal + p.strings.clear, 0), 0u);
         run.Show(ListScreen(101));  // sets the region
         std::string down = run.Show(ListScreen(102));
         std::string up = run.Show(ListScreen(101));
