@@ -106,10 +106,9 @@ void DrawLitArrow(Program& p) {
 // Title bytes as glyphs in the current colours from the cursor on, within its
 // row. A title is text of the code page; a control byte in it (a misaligned or
 // damaged index puts line ends there) shows as its glyph instead of ringing,
-// moving the cursor or scrolling the screen.
-// Every list row goes through here, so the run is stored through a local
-// pointer: stores through the cell array would otherwise make the compiler
-// reload the cursor for each cell.
+// moving the cursor or scrolling the screen. Every list row comes here, so
+// the run goes through a local pointer: stores into the cell array would
+// otherwise make the compiler reload the cursor for each cell.
 void WriteGlyphs(Console& c, const std::uint8_t* bytes, int n) {
     const int count = std::clamp(n, 0, std::max(0, kScreenColumns + 1 - c.cursorX));
     if (count == 0) return;

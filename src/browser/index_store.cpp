@@ -262,6 +262,19 @@ void ReadEntry(Program& p, int slot) {
     p.browser.slots[slot].current = e.index;
 }
 
+namespace {
+
+// Part of a record goes over the fields as they stand, so what was held back
+// must be in them first.
+void TakePartOfRecord(Program& p, DeferredRecord& deferred, const std::uint8_t* raw,
+                      std::size_t got) {
+    SettleEntry(p, deferred);
+    FillPartOfRecord(p.browser.currentEntry, raw, got);
+    SetNumbers(p.browser.currentEntry);
+}
+
+}  // namespace
+
 void ReadEntryDeferred(Program& p, int slot, DeferredRecord& deferred) {
     IndexEntry& e = p.browser.currentEntry;
     // A title of another length than the stored one takes no whole records.
@@ -284,10 +297,7 @@ void ReadEntryDeferred(Program& p, int slot, DeferredRecord& deferred) {
         deferred.pending = true;
         e.levelMark = raw[kMarkOffset];
     } else {
-        // Part of a record goes over the fields as they stand.
-        SettleEntry(p, deferred);
-        FillPartOfRecord(e, raw, got);
-        SetNumbers(e);
+        TakePartOfRecord(p, deferred, raw, got);
     }
     p.browser.slots[0].current = e.index;
 }
@@ -307,9 +317,7 @@ void ReadPastHidden(Program& p, int slot, DeferredRecord& deferred, const LevelT
             e.levelMark = raw[kMarkOffset];
             continue;
         }
-        SettleEntry(p, deferred);
-        FillPartOfRecord(e, raw, got);
-        SetNumbers(e);
+        TakePartOfRecord(p, deferred, raw, got);
     }
 }
 
