@@ -170,12 +170,6 @@ const std::string* Erase(ScreenWriter& w, int n) {
     return Made(w.made.erase[n], w.strings.eraseChars, n);
 }
 
-const std::string& CursorAt(ScreenWriter& w, int y, int x) {
-    std::string& s = w.made.moveTo[Cell(y, x)];
-    if (s.empty()) s = w.strings.moveTo(y, x);
-    return s;
-}
-
 const std::string* Nonempty(const std::string& s) {
     return s.empty() ? nullptr : &s;
 }
@@ -203,18 +197,26 @@ std::size_t WrittenThrough(const ScreenWriter& w, const std::uint8_t* cells, int
     return bytes;
 }
 
-// A way to move: up to two strings, or writing over the cells between.
+// A way to move: the full move, up to two other strings, or writing over the
+// cells between.
 struct Move {
+    std::string full;
     const std::string* first = nullptr;
     const std::string* second = nullptr;
     std::size_t through = 0;  // bytes of glyphs written over instead
     std::size_t size = 0;
 
     void Offer(const std::string* a) {
-        if (a && a->size() < size) *this = {a, nullptr, 0, a->size()};
+        if (a && a->size() < size) Take(a, nullptr, 0, a->size());
     }
     void Offer(const std::string* a, const std::string* b) {  // both or neither
-        if (a && b && a->size() + b->size() < size) *this = {a, b, 0, a->size() + b->size()};
+        if (a && b && a->size() + b->size() < size) Take(a, b, 0, a->size() + b->size());
+    }
+    void Take(const std::string* a, const std::string* b, std::size_t glyphs, std::size_t n) {
+        first = a;
+        second = b;
+        through = glyphs;
+        size = n;
     }
 };
 
@@ -222,8 +224,9 @@ struct Move {
 // cells, for estimates made before the cells show what they will.
 Move BestMove(ScreenWriter& w, const std::uint8_t* cells, int shift, Place from, int y, int x) {
     const TerminalStrings& t = w.strings;
-    const std::string& cup = CursorAt(w, y, x);
-    Move best{&cup, nullptr, 0, cup.size()};
+    Move best;
+    best.full = t.moveTo(y, x);
+    best.size = best.full.size();
     if (from.row == y) {
         if (x == 0) best.Offer(Nonempty(t.carriageReturn));
         best.Offer(Column(w, x));
@@ -232,7 +235,7 @@ Move BestMove(ScreenWriter& w, const std::uint8_t* cells, int shift, Place from,
             std::size_t through = cells && x - from.col <= kMaxWrittenGap
                                       ? WrittenThrough(w, cells, shift, y, from.col, x)
                                       : 0;
-            if (through > 0 && through < best.size) best = {nullptr, nullptr, through, through};
+            if (through > 0 && through < best.size) best.Take(nullptr, nullptr, through, through);
         }
     } else if (from.row + 1 == y && CanStepDown(w, from.row)) {
         // A step down keeps the column, even one left unknown at the margin.
@@ -257,7 +260,7 @@ void Append(const ScreenWriter& w, std::string& out, const Move& m, const std::u
             out += w.glyphs[cells[2 * (i + shift)]];
         return;
     }
-    out += *m.first;
+    out += m.first ? *m.first : m.full;
     if (m.second) out += *m.second;
 }
 

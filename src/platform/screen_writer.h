@@ -37,10 +37,9 @@ struct TerminalStrings {
     bool lastCellScrolls = false;  // writing the bottom-right cell scrolls
 };
 
-// The terminal's parameterized strings as made for each use; empty until first
-// asked for.
+// The terminal's one-number strings as made for each number; empty until
+// first asked for.
 struct MadeStrings {
-    std::array<std::string, 2000> moveTo;
     std::array<std::string, 81> column, right, erase;
 };
 
