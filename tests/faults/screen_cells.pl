@@ -1,5 +1,6 @@
 # Each cell of a capture-pane -e screen as its colours and its character, one
-# line per row, so two captures compare equal exactly when the cells do.
+# line per row, so two captures compare equal exactly when the cells look the
+# same: a blank shows its background only, not its foreground or boldness.
 use strict; use warnings;
 binmode STDIN, ':utf8'; binmode STDOUT, ':utf8';
 my ($fg, $bg, $bold) = ('d', 'd', 0);
@@ -19,7 +20,7 @@ while (my $line = <STDIN>) {
                 elsif ($c == 38 || $c == 48) { my (undef, $n) = splice @p, 0, 2; $c == 38 ? ($fg = $n) : ($bg = $n) }
             }
         } else {
-            $out .= "$fg/$bg/$bold:$2 ";
+            $out .= $2 eq ' ' ? "-/$bg/-:  " : "$fg/$bg/$bold:$2 ";
         }
     }
     print "$out\n";
