@@ -57,7 +57,7 @@ constexpr const char* kSizeNotice =
 std::string Capability(const char* name) {
     char* s = tigetstr(const_cast<char*>(name));
     if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-    return s;
+    return WithoutPadding(s);
 }
 
 void SendNow(const std::string& bytes) {
@@ -298,6 +298,8 @@ void TerminalBackend::SetUpWriter() {
     t.scrollDown = Capability("ri");
     t.scrollUpBy = param1("indn");
     t.scrollDownBy = param1("rin");
+    t.carriageReturn = Capability("cr");
+    t.down = Capability("cud1");
     t.normal = normal_ = Capability("sgr0");
     t.bold = Capability("bold");
     t.blink = Capability("blink");

@@ -1,4 +1,5 @@
-// Plain terminfo strings parsed once and written out with their parameters.
+// Terminfo strings without padding; plain ones parsed once and written out
+// with their parameters.
 #include "platform/terminfo_format.h"
 
 #include <charconv>
@@ -44,6 +45,24 @@ std::string Render(const PlainFormat& f, int a, int b) {
         s.append(digits, end);
     }
     return s;
+}
+
+// Padding ($<5>, $<2*/>) asks a slow terminal for a delay; the strings go to
+// the terminal as they are, so it is taken out.
+std::string WithoutPadding(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
+            std::size_t end = s.find('>', i);
+            if (end != std::string_view::npos &&
+                s.find_first_not_of("0123456789.*/", i + 2) == end) {
+                i = end;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
 }
 
 }  // namespace fehrest

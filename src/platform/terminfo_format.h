@@ -1,11 +1,12 @@
-// Terminfo's parameterised strings written out without its interpreter,
-// where a string is plain enough: the moves, erases and scroll regions of most
-// terminals are text and decimal parameters only, and tiparm costs more than
-// the rest of a screen update.
+// Terminfo strings made ready to write: padding taken out, and parameterised
+// strings written out without terminfo's interpreter where they are plain
+// enough (the moves, erases and scroll regions of most terminals are text and
+// decimal parameters only, and tiparm costs more than the rest of an update).
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fehrest {
@@ -25,5 +26,9 @@ std::optional<PlainFormat> ParsePlainFormat(const std::string& cap);
 
 // The string with its parameters a and b, as tiparm would make it.
 std::string Render(const PlainFormat& format, int a, int b);
+
+// The string without its padding ($<5>, $<2*/>): the delays a slow terminal
+// needed, which tputs would make and a plain write would show as text.
+std::string WithoutPadding(std::string_view s);
 
 }  // namespace fehrest

@@ -170,13 +170,22 @@ tmux_start 80 25 "$term" "$TMUX_STATE" bash --norc -i -c \
 tmux_wait_for "Alt-X ends" 10
 tmux_keys F3
 tmux_wait_for "Key 1: code 61"
-pid=$(pgrep -f -n "^$keyshow")
+# The program is the shell's child, below the pane's wrapper; other tests may
+# be running the same binary at the same time.
+shell=$(ps -o pid= --ppid "$(tmux_flag pane_pid)" | tr -d ' ')
+pid=$(ps -o pid= --ppid "$shell" | tr -d ' ')
+[[ -n $pid ]] || fail "no keyshow process under the shell"
 kill -TSTP "$pid"
 for _ in $(seq 50); do
     [[ $(ps -o stat= -p "$pid") == T* ]] && break
     sleep 0.1
 done
 [[ $(ps -o stat= -p "$pid") == T* ]] || fail "SIGTSTP did not stop the program"
+# tmux takes in what the program wrote as it stopped in its own time.
+for _ in $(seq 50); do
+    [[ $(tmux_flag alternate_on)$(tmux_flag keypad_cursor_flag) == 00 ]] && break
+    sleep 0.1
+done
 [[ $(tmux_flag alternate_on) == 0 ]] || fail "stopped, but still on the alternate screen"
 [[ $(tmux_flag keypad_cursor_flag) == 0 ]] || fail "stopped, but cursor keys in application mode"
 tmux_keys Enter

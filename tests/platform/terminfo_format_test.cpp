@@ -49,5 +49,20 @@ TEST(TerminfoFormat, OtherOperationsAreLeftToTiparm) {
     EXPECT_EQ(Render(*ParsePlainFormat("100%% at %i%p2%d,%p1%d"), 4, 5), "100% at 6,5");
 }
 
+TEST(TerminfoFormat, PaddingIsTakenOut) {
+    struct Case {
+        const char* cap;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"\x1b[H\x1b[J$<50>", "\x1b[H\x1b[J"},
+        {"\x1b[%i%p1%d;%p2%dH$<5>", "\x1b[%i%p1%d;%p2%dH"},
+        {"$<2*/>\x1b[K$<1.5>", "\x1b[K"},
+        {"cost $<not padding> $5", "cost $<not padding> $5"},
+        {"\x1b[0m$<", "\x1b[0m$<"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WithoutPadding(c.cap), c.sent) << c.cap;
+}
+
 }  // namespace
 }  // namespace fehrest
