@@ -71,8 +71,12 @@ TEST(LevelFilter, Table) {
         // The table a pass over many entries uses answers the same.
         const LevelTable table = LevelTableOf(levels);
         EXPECT_EQ(IsVisible(e, table), c.shown) << "table: " << c.levelSet << " " << c.mark;
-        if (HiddenByMark(table, static_cast<std::uint8_t>(c.mark))) EXPECT_FALSE(c.shown);
-        if (ShownByMark(table, static_cast<std::uint8_t>(c.mark))) EXPECT_TRUE(c.shown);
+        if (HiddenByMark(table, static_cast<std::uint8_t>(c.mark))) {
+            EXPECT_FALSE(c.shown);
+        }
+        if (ShownByMark(table, static_cast<std::uint8_t>(c.mark))) {
+            EXPECT_TRUE(c.shown);
+        }
     }
 }
 
