@@ -46,6 +46,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A key typed within this of the last look waits for the next one, which
+// comes before the program next waits.
+constexpr auto kLookAgainAfter = std::chrono::microseconds(200);
+
 // ECMA-48 bidirectional support mode: explicit (l) makes a terminal that would
 // reorder right-to-left text show the cells as they are; implicit (h) is the
 // terminal's normal state.
@@ -146,7 +150,7 @@ ColourDepth DepthOfTerminal() {
 termios ProgramModes(const termios& user) {
     termios m = user;
     m.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | BRKINT | PARMRK | ISTRIP);
-    m.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL | ONLRET);
+    m.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     m.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
     m.c_cc[VMIN] = 1;
     m.c_cc[VTIME] = 0;
@@ -201,7 +205,8 @@ class TerminalBackend final : public Backend {
     KeyTable keys_;
     KeyInput input_;
     Clock::time_point lastByte_ = Clock::now();
-    std::optional<KeyEvent> waiting_;  // decoded by the key-pressed test
+    Clock::time_point lastEmptyLook_{};  // when the terminal last had nothing typed
+    std::optional<KeyEvent> waiting_;    // decoded by the key-pressed test
     ScreenWriter writer_;
     std::string hideCursor_, showCursor_, normal_, bell_;
     std::string enter_, leave_;  // the alternate screen and keypad mode, in and out
@@ -375,11 +380,15 @@ void TerminalBackend::InputClosed() {
 
 // Waits up to timeoutMs (-1: for ever) for input and appends what came. A
 // signal (a resize) ends the wait early.
+// Waiting for ever is a plain read, which a signal interrupts as it does a
+// poll; a read costs the terminal's input queue less than a poll and a read.
 void TerminalBackend::ReadInput(int timeoutMs) {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    int n = poll(&p, 1, timeoutMs);
-    if (n <= 0) return;
-    if ((p.revents & POLLIN) == 0) InputClosed();
+    if (timeoutMs >= 0) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        int n = poll(&p, 1, timeoutMs);
+        if (n <= 0) return;
+        if ((p.revents & POLLIN) == 0) InputClosed();
+    }
     char buf[256];
     ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
     if (got == 0) InputClosed();
@@ -395,10 +404,21 @@ void TerminalBackend::ReadInput(int timeoutMs) {
 // the screen it leads to is the one worth sending, so keys typed ahead (the
 // title pages skipped at start, a held-down arrow) cost no frames that would
 // be overwritten at once. The screen is shown whenever the program would wait.
+// The program asks several times for each key it handles: bytes already read
+// are decoded first, and a look at the terminal that found nothing a moment
+// ago is not made again.
 bool TerminalBackend::KeyReady() {
     if (waiting_) return true;
-    ReadInput(0);
     KeyEvent key;
+    if (!input_.pending.empty() && Decode(key) == KeyStatus::kKey) {
+        waiting_ = key;
+        return true;
+    }
+    Clock::time_point now = Clock::now();
+    if (!input_.pending.empty() || now - lastEmptyLook_ > kLookAgainAfter) {
+        ReadInput(0);
+        if (input_.pending.empty()) lastEmptyLook_ = now;
+    }
     if (Decode(key) != KeyStatus::kKey) return false;
     waiting_ = key;
     return true;
