@@ -4,7 +4,9 @@
 #include "browser/index_store.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "app/program.h"
@@ -173,29 +175,23 @@ void CountIndexEntries(Program& p) {
     b.partTotal = b.subTotal = b.mainTotal = 0;
 
     // Whole records in blocks of 56 KB: a few dozen reads for a large index,
-    // and no more memory than browsing needs.
+    // and no more memory than browsing needs. The block is filled by the read
+    // alone, and the marks are tallied apart from the totals, which the
+    // block's bytes could otherwise alias.
     const std::int64_t perBlock = 512;
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(perBlock * width));
+    const auto blockBytes = static_cast<std::size_t>(perBlock * width);
+    std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[blockBytes]);
+    std::array<std::int32_t, 256> tally{};
     for (std::int64_t first = 0; first < b.slots[0].entryCount; first += perBlock) {
         std::int64_t n = std::min<std::int64_t>(perBlock, b.slots[0].entryCount - first);
         std::size_t got =
-            ReadAt(file, first * width, block.data(), static_cast<std::size_t>(n * width));
-        for (std::int64_t r = 0; r * width + kMarkOffset < static_cast<std::int64_t>(got); ++r) {
-            switch (block[static_cast<std::size_t>(r * width + kMarkOffset)]) {
-                case '.':
-                    ++b.partTotal;
-                    break;
-                case '/':
-                    ++b.subTotal;
-                    break;
-                case '*':
-                    ++b.mainTotal;
-                    break;
-                default:
-                    break;
-            }
-        }
+            ReadAt(file, first * width, block.get(), static_cast<std::size_t>(n * width));
+        for (std::size_t at = kMarkOffset; at < got; at += static_cast<std::size_t>(width))
+            ++tally[block[at]];
     }
+    b.partTotal = tally['.'];
+    b.subTotal = tally['/'];
+    b.mainTotal = tally['*'];
 }
 
 namespace {
