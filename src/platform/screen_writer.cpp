@@ -388,8 +388,8 @@ void DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y
         int run = ErasableRun(w, cells, i + shift, x);
         MoveTo(w, out, cells, shift, y, x);
         PenFor(w, out, cell);
-        if (x + run > kEdge && x < kColumns - kEdge) MarkStale(w, y);
         if (run > 1 && ErasePays(w, shift, y, x, run)) {
+            if (x + run > kEdge && x < kColumns - kEdge) MarkStale(w, y);
             out += *Erase(w, run);
             std::copy_n(&w.wanted[i + shift], run, &w.shown[i]);
             x += run - 1;

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +26,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -269,8 +267,9 @@ void TerminalBackend::UpdateRestoreState() {
 // The screen goes out through the writer, which needs only the terminal's
 // strings.
 void TerminalBackend::SetUpWriter() {
-    // Each string made once: the writer asks for the same moves and colours
-    // over and over, and tiparm is slow beside the rest of an update.
+    // The writer asks for the same moves and colours over and over, and tiparm
+    // is slow beside the rest of an update: plain strings are written out
+    // directly, the others made by tiparm once for each pair of numbers.
     auto param2 = [](const char* name) -> std::function<std::string(int, int)> {
         std::string cap = Capability(name);
         if (cap.empty()) return {};
@@ -379,9 +378,8 @@ void TerminalBackend::InputClosed() {
 }
 
 // Waits up to timeoutMs (-1: for ever) for input and appends what came. A
-// signal (a resize) ends the wait early.
-// Waiting for ever is a plain read, which a signal interrupts as it does a
-// poll; a read costs the terminal's input queue less than a poll and a read.
+// signal (a resize) ends the wait early. Waiting for ever is a plain read,
+// which a signal interrupts as it would a poll, at one system call a key.
 void TerminalBackend::ReadInput(int timeoutMs) {
     if (timeoutMs >= 0) {
         pollfd p{STDIN_FILENO, POLLIN, 0};

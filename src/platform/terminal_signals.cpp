@@ -87,7 +87,7 @@ void Handle(int sig, void (*handler)(int)) {
     sigaddset(&sa.sa_mask, SIGTERM);
     sigaddset(&sa.sa_mask, SIGHUP);
     sigaddset(&sa.sa_mask, SIGQUIT);
-    sa.sa_flags = 0;  // no restart: a waiting poll must wake for a resize
+    sa.sa_flags = 0;  // no restart: a waiting read or poll must wake for a resize
     sigaction(sig, &sa, nullptr);
 }
 
