@@ -12,6 +12,8 @@
 // keys typed ahead.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "pty_driver.h"
@@ -29,7 +31,12 @@ constexpr int kStartQuietMs = 300;  // a start may pause longer between writes
 struct Files {
     test::TempDir dir;
     std::string dump;
+    std::string levelTotals;  // fehrest's cache of the index's level totals
     Files() {
+        // The user's cache is the bench's own, so that the rows below decide
+        // whether a start finds the level totals remembered.
+        ::setenv("XDG_CACHE_HOME", dir.File("cache").c_str(), 1);
+        levelTotals = dir.File("cache/fehrest/level-totals");
         WriteSyntheticDataFiles(dir, kBenchEntries);
         dump = dir.File("index.txt");
         if (!RunToFile({FEHREST_DUMP_BINARY, dir.File("MELQ01.qdn")}, dump))
@@ -138,10 +145,17 @@ double StartUpMs(const Side& side) {
     return ms;
 }
 
-void BM_StartUp(benchmark::State& state) {
+// A start on an index met before finds its level totals remembered; the first
+// start on an index (or on one changed since) counts them from every entry.
+void BM_StartUp(benchmark::State& state, bool remembered) {
     double ours = 0, less = 0;
     int runs = 0;
+    if (remembered) {
+        PtyProgram first = Start(Ours());
+        End(first, Ours());
+    }
     for (auto _ : state) {
+        if (!remembered) std::remove(TheFiles().levelTotals.c_str());
         ours += StartUpMs(Ours());
         less += StartUpMs(Less());
         ++runs;
@@ -194,7 +208,10 @@ BENCHMARK_CAPTURE(BM_KeyToScreen, Down, Key::kDown)
 BENCHMARK_CAPTURE(BM_KeyToScreen, PgDn, Key::kPageDown)
     ->Name("PgDn, key to finished screen")
     ->Iterations(1);
-BENCHMARK(BM_StartUp)->Name("start-up to the main screen")->Iterations(3);
+BENCHMARK_CAPTURE(BM_StartUp, Remembered, true)->Name("start-up to the main screen")->Iterations(5);
+BENCHMARK_CAPTURE(BM_StartUp, FirstOnTheIndex, false)
+    ->Name("start-up, first on an index (level totals counted)")
+    ->Iterations(5);
 BENCHMARK(BM_PeakMemory)->Name("peak memory after ten pages")->Iterations(1);
 BENCHMARK(BM_FirstScreenBytes)->Iterations(1);
 

@@ -7,6 +7,7 @@
 
 #include "app/program.h"
 #include "platform/terminal_backend.h"
+#include "platform/user_cache.h"
 
 int main(int argc, char**) {
     using namespace fehrest;
@@ -18,6 +19,7 @@ int main(int argc, char**) {
     return RunOnTerminal([](Backend& terminal) {
         auto program = std::make_unique<Program>();
         program->console.backend = &terminal;
+        program->browser.levelTotalsCache = UserCacheDirectory();
         return RunFehrest(*program);
     });
 }

@@ -7,10 +7,12 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/program.h"
 #include "browser/level_filter.h"
+#include "browser/level_totals_cache.h"
 
 namespace fehrest {
 
@@ -166,14 +168,9 @@ void OpenIndexFile(Program& p) {
     OpenFile(SlotFile(p, 0), p.browser.indexFileName.str(), OpenMode::kRead);
 }
 
-void CountIndexEntries(Program& p) {
-    BrowserState& b = p.browser;
-    File& file = SlotFile(p, 0);
-    const std::int64_t width = p.layout.recordLength;
-    const std::int64_t records = FileSize(file) / width;
-    b.slots[0].entryCount = static_cast<std::int32_t>(std::min<std::int64_t>(records, INT32_MAX));
-    b.partTotal = b.subTotal = b.mainTotal = 0;
+namespace {
 
+LevelTotals TallyLevelMarks(File& file, std::int64_t width, std::int32_t entryCount) {
     // Whole records in blocks of 56 KB: a few dozen reads for a large index,
     // and no more memory than browsing needs. The block is filled by the read
     // alone, and the marks are tallied apart from the totals, which the
@@ -182,16 +179,39 @@ void CountIndexEntries(Program& p) {
     const auto blockBytes = static_cast<std::size_t>(perBlock * width);
     std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[blockBytes]);
     std::array<std::int32_t, 256> tally{};
-    for (std::int64_t first = 0; first < b.slots[0].entryCount; first += perBlock) {
-        std::int64_t n = std::min<std::int64_t>(perBlock, b.slots[0].entryCount - first);
+    for (std::int64_t first = 0; first < entryCount; first += perBlock) {
+        std::int64_t n = std::min<std::int64_t>(perBlock, entryCount - first);
         std::size_t got =
             ReadAt(file, first * width, block.get(), static_cast<std::size_t>(n * width));
         for (std::size_t at = kMarkOffset; at < got; at += static_cast<std::size_t>(width))
             ++tally[block[at]];
     }
-    b.partTotal = tally['.'];
-    b.subTotal = tally['/'];
-    b.mainTotal = tally['*'];
+    return {tally['.'], tally['/'], tally['*']};
+}
+
+}  // namespace
+
+void CountIndexEntries(Program& p) {
+    BrowserState& b = p.browser;
+    File& file = SlotFile(p, 0);
+    const std::int64_t width = p.layout.recordLength;
+    const std::int64_t records = FileSize(file) / width;
+    const auto entryCount = static_cast<std::int32_t>(std::min<std::int64_t>(records, INT32_MAX));
+    b.slots[0].entryCount = entryCount;
+
+    // The stamp is taken before the count: a file changed meanwhile has a
+    // newer one, and the next run counts again.
+    std::optional<FileStamp> stamp;
+    if (!b.levelTotalsCache.empty()) stamp = StampOf(file);
+    std::optional<LevelTotals> totals;
+    if (stamp) totals = CachedLevelTotals(b.levelTotalsCache, *stamp, entryCount);
+    if (!totals) {
+        totals = TallyLevelMarks(file, width, entryCount);
+        if (stamp) RememberLevelTotals(b.levelTotalsCache, *stamp, *totals);
+    }
+    b.partTotal = totals->part;
+    b.subTotal = totals->sub;
+    b.mainTotal = totals->main;
 }
 
 namespace {

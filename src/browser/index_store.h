@@ -77,8 +77,11 @@ struct BrowserState {
     std::uint8_t currentSlot = 0;
     std::uint8_t windowCount = 0;
     std::int32_t searchCounter = 0;
-    // Totals of the main window header, counted from the index file at start-up.
+    // Totals of the main window header, counted from the index file at start-up
+    // or remembered from a run on the same file.
     std::int32_t partTotal = 0, subTotal = 0, mainTotal = 0;
+    // Where the totals are remembered between runs; empty: counted every time.
+    std::string levelTotalsCache;
     // The numbers of the index's records, decoded a chunk at a time as a
     // search first reaches them (the file does not change while the program
     // runs, so they are decoded once).
