@@ -4,7 +4,6 @@
 #include "browser/browse_window.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "app/main_screen.h"
 #include "app/program.h"
@@ -52,40 +51,66 @@ Str PhraseField(const Str& phrase) {
     return RightJustify(shown, 20);
 }
 
-// A main-window total: four digits right-justified, more when the count has more.
-Str TotalField(std::int32_t total) {
-    Str digits = PersianNumber(total);
-    return digits.size() >= 4 ? digits : PersianNumber(total, 4);
-}
-
-// The header line goes out piece by piece rather than joined: it is drawn on
-// every redraw, and it never comes near the 255 bytes a joined string holds.
-void WritePieces(Console& c, std::initializer_list<const Str*> pieces) {
-    for (const Str* piece : pieces) WriteText(c, *piece);
-}
+// The header line, drawn on every redraw, is joined here and written as one
+// text: the same cells as its pieces one after another.
+struct HeaderLine {
+    std::uint8_t bytes[512];  // room for every piece at its longest
+    int length = 0;
+    void Add(const std::uint8_t* data, int n) {
+        n = std::min(n, static_cast<int>(sizeof bytes) - length);
+        std::copy_n(data, n, bytes + length);
+        length += n;
+    }
+    void Add(const Str& piece) { Add(piece.data(), piece.length); }
+    void AddNumber(std::int32_t value, std::uint8_t width) {
+        std::uint8_t digits[16];
+        Add(digits, PersianNumberInto(value, width, digits));
+    }
+    // A main-window total: four digits right-justified, more when the count
+    // has more (the totals are counted from the file, so a big index may have
+    // more than four digits of them: the field widens rather than show a
+    // wrong number).
+    void AddTotal(std::int32_t total) {
+        std::uint8_t digits[16];
+        int n = PersianNumberInto(total, 0, digits);
+        if (n < 4) n = PersianNumberInto(total, 4, digits);
+        Add(digits, n);
+    }
+};
 
 void DrawHeader(Program& p, int s) {
     Console& c = p.console;
     const BrowserState& b = p.browser;
     GotoXY(c, kHeaderColumn, p.layout.listTop - 1);
+    HeaderLine line;
+    line.Add(kOpening);
     if (s == 0) {
-        // The totals are counted from the file, so a big index may have more than
-        // four digits of them: widen the field rather than show a wrong number.
-        const Str part = TotalField(b.partTotal), sub = TotalField(b.subTotal),
-                  main = TotalField(b.mainTotal);
-        WritePieces(c, {&kOpening, &part, &kPartLabel, &sub, &kSubLabel, &main, &kMainLabel});
+        line.AddTotal(b.partTotal);
+        line.Add(kPartLabel);
+        line.AddTotal(b.subTotal);
+        line.Add(kSubLabel);
+        line.AddTotal(b.mainTotal);
+        line.Add(kMainLabel);
+        WriteBytes(c, line.bytes, line.length);
         GotoXY(c, kWindowNumberColumn, p.layout.listTop - 1);
         static const Str kMainWindowNumber("[1]");
         WriteText(c, kMainWindowNumber);
         return;
     }
     const ResultHeader& h = b.slots[s].header;
-    const Str part = PersianNumber(h.partHits, 4), sub = PersianNumber(h.subHits, 4),
-              main = PersianNumber(h.mainHits, 4), phrase = PhraseField(h.phrase),
-              number = PersianNumber(s + 1);
     static const Str kClosing("]");
-    WritePieces(c, {&kOpening, &part, &kPartLabel, &sub, &kSubLabel, &main, &kMainLabelResult,
-                    &phrase, &kSearchLabel, &kNumberFrame, &number, &kClosing});
+    line.AddNumber(h.partHits, 4);
+    line.Add(kPartLabel);
+    line.AddNumber(h.subHits, 4);
+    line.Add(kSubLabel);
+    line.AddNumber(h.mainHits, 4);
+    line.Add(kMainLabelResult);
+    line.Add(PhraseField(h.phrase));
+    line.Add(kSearchLabel);
+    line.Add(kNumberFrame);
+    line.AddNumber(s + 1, 0);
+    line.Add(kClosing);
+    WriteBytes(c, line.bytes, line.length);
 }
 
 void DrawLitArrow(Program& p) {
@@ -106,51 +131,69 @@ void DrawLitArrow(Program& p) {
 // Title bytes as glyphs in the current colours from the cursor on, within its
 // row. A title is text of the code page; a control byte in it (a misaligned or
 // damaged index puts line ends there) shows as its glyph instead of ringing,
-// moving the cursor or scrolling the screen. Every list row comes here, so
-// the run goes through a local pointer: stores into the cell array would
-// otherwise make the compiler reload the cursor for each cell.
+// moving the cursor or scrolling the screen. Bytes straight from a record get
+// the replacement reading an entry gives its title (the stored A shown as
+// alef with madda).
+template <bool FromRecord>
 void WriteGlyphs(Console& c, const std::uint8_t* bytes, int n) {
     const int count = std::clamp(n, 0, std::max(0, kScreenColumns + 1 - c.cursorX));
     if (count == 0) return;
-    const std::uint8_t attr = Attr(c.fore, c.back);
     std::uint8_t* cell = c.cells.data() + CellOffset(c.cursorX, c.cursorY);
-    for (int i = 0; i < count; ++i) {
-        cell[2 * i] = bytes[i];
-        cell[2 * i + 1] = attr;
-    }
+    if (FromRecord)
+        StoreCells(cell, bytes, count, Attr(c.fore, c.back), kStoredAlefMadda, kAlefMadda);
+    else
+        StoreCells(cell, bytes, count, Attr(c.fore, c.back));
     c.cursorX += count;
+}
+
+// The colours of a list line for an entry of these numbers.
+void SetLineColours(Program& p, int s, std::int32_t index, std::int32_t subNo,
+                    std::int32_t partNo) {
+    const ScreenColours& col = p.colours;
+    int fore = col.partTitleFore, back = col.partTitleBack;
+    if (subNo == 0) {
+        fore = col.mainTitleFore;
+        back = col.mainTitleBack;
+    } else if (partNo == 0) {
+        fore = col.subTitleFore;
+        back = col.subTitleBack;
+    }
+    if (s == 0 && index == p.words.state.foundEntry - 1) {
+        fore |= 8;
+        back = col.foundBack;
+    }
+    SetBack(p.console, back);
+    SetFore(p.console, fore);
+}
+
+// Main titles keep a fixed window on the title; the others follow the
+// horizontal scroll. The first title byte shown, from 1.
+int FirstShownByte(const ScreenLayout& l, std::int32_t subNo) {
+    return subNo > 0 ? l.scrollOffset : l.titleLength - l.listWidth;
+}
+
+// The title bytes of a list line from its first shown byte on, in the
+// current colours.
+template <bool FromRecord>
+void WriteLineTitle(Program& p, int k, const std::uint8_t* title, int titleLength,
+                    std::int32_t subNo) {
+    const ScreenLayout& l = p.layout;
+    GotoXY(p.console, l.listColumn, l.listTop + k - 1);
+    const int from = FirstShownByte(l, subNo);
+    const int shown = std::clamp(titleLength - (from - 1), 0, static_cast<int>(l.listWidth));
+    WriteGlyphs<FromRecord>(p.console, title + (from - 1), shown);
 }
 
 // One list line for currentEntry on list row k (from 1).
 void DrawEntryLine(Program& p, int s, int k) {
     Console& c = p.console;
     const ScreenLayout& l = p.layout;
-    const ScreenColours& col = p.colours;
     const IndexEntry& e = p.browser.currentEntry;
-
-    int fore = col.partTitleFore, back = col.partTitleBack;
-    if (e.subNo == 0) {
-        fore = col.mainTitleFore;
-        back = col.mainTitleBack;
-    } else if (e.partNo == 0) {
-        fore = col.subTitleFore;
-        back = col.subTitleBack;
-    }
-    if (s == 0 && e.index == p.words.state.foundEntry - 1) {
-        fore |= 8;
-        back = col.foundBack;
-    }
-    SetBack(c, back);
-    SetFore(c, fore);
-    GotoXY(c, l.listColumn, l.listTop + k - 1);
-    // Main titles keep a fixed window on the title; the others follow the
-    // horizontal scroll.
-    int from = e.subNo > 0 ? l.scrollOffset : l.titleLength - l.listWidth;
-    int shown = std::clamp(e.title.length - (from - 1), 0, static_cast<int>(l.listWidth));
-    WriteGlyphs(c, e.title.data() + (from - 1), shown);
+    SetLineColours(p, s, e.index, e.subNo, e.partNo);
+    WriteLineTitle<false>(p, k, e.title.data(), e.title.length, e.subNo);
     if (s > 0) {
-        SetBack(c, col.hitMarkBack);
-        SetFore(c, col.hitMarkFore);
+        SetBack(c, p.colours.hitMarkBack);
+        SetFore(c, p.colours.hitMarkFore);
         GotoXY(c, kHitMarkColumn, l.listTop + k - 1);
         WriteChar(c, e.hitMark);
     }
@@ -179,11 +222,52 @@ bool ShownAfterRead(Program& p, DeferredRecord& deferred, const LevelTable& leve
     return IsVisible(p.browser.currentEntry, levels);
 }
 
+// The main window's list from its records where the file layer holds them,
+// each looked at in place: a page passes over many records and draws 21, and
+// only the last read and the last shown need to become entries. Leaves
+// currentEntry, previousEntry and the slot as reading entry by entry would;
+// stops where a record is not at hand, for that reading to go on. Returns the
+// lines drawn.
+int DrawListInPlace(Program& p, const LevelTable& levels) {
+    BrowserState& b = p.browser;
+    WindowSlot& slot = b.slots[0];
+    std::int32_t next = EntryIndexAt(p, 0);
+    const std::uint8_t *lastRead = nullptr, *lastShown = nullptr;
+    RememberedSubPart numbers;
+    int k = 0;
+    while (k < p.layout.listRows) {
+        const std::uint8_t* raw = NextRecordInPlace(b);
+        if (raw == nullptr) break;
+        lastRead = raw;
+        const std::int32_t index = next++;
+        const std::uint8_t mark = raw[kRecordMarkOffset];
+        if (HiddenByMark(levels, mark)) continue;
+        SubPartOfRecord(numbers, raw);
+        const std::int32_t subNo = numbers.subNo, partNo = numbers.partNo;
+        if (!IsVisible(levels, mark, subNo, partNo)) continue;
+        lastShown = raw;
+        ++k;
+        if (k == 1) slot.firstShown = index;
+        slot.lastShown = index;
+        SetLineColours(p, 0, index, subNo, partNo);
+        WriteLineTitle<true>(p, k, raw, kRecordTitleWidth, subNo);
+    }
+    if (lastShown != nullptr) {
+        TakeWholeRecord(b.currentEntry, lastShown, slot.lastShown);
+        RememberShown(p);
+    }
+    if (lastRead != nullptr) {
+        if (lastRead != lastShown) TakeWholeRecord(b.currentEntry, lastRead, next - 1);
+        slot.current = next - 1;
+    }
+    return k;
+}
+
 void DrawList(Program& p, int s) {
     WindowSlot& slot = p.browser.slots[s];
-    DeferredRecord deferred;
     const LevelTable levels = LevelTableOf(p.levels);
-    int k = 0;
+    int k = s == 0 && CanReadInPlace(p) ? DrawListInPlace(p, levels) : 0;
+    DeferredRecord deferred;
     while (!AtEnd(p, s) && k < p.layout.listRows) {
         ReadPastHidden(p, s, deferred, levels);
         if (!ShownAfterRead(p, deferred, levels)) continue;

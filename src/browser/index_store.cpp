@@ -18,14 +18,14 @@ namespace fehrest {
 
 namespace {
 
-constexpr int kTitleWidth = 98;
-constexpr int kMainWidth = 5;
-constexpr int kSubWidth = 3;
-constexpr int kPartWidth = 3;
-constexpr int kMarkOffset = kTitleWidth;
-constexpr int kMainOffset = kMarkOffset + 1;
-constexpr int kSubOffset = kMainOffset + kMainWidth;
-constexpr int kPartOffset = kSubOffset + kSubWidth;
+constexpr int kTitleWidth = kRecordTitleWidth;
+constexpr int kMainWidth = kRecordMainWidth;
+constexpr int kSubWidth = kRecordSubWidth;
+constexpr int kPartWidth = kRecordPartWidth;
+constexpr int kMarkOffset = kRecordMarkOffset;
+constexpr int kMainOffset = kRecordMainOffset;
+constexpr int kSubOffset = kRecordSubOffset;
+constexpr int kPartOffset = kRecordPartOffset;
 
 // The first byte of entry 0 and the width of one entry in a slot's file.
 std::int64_t FirstEntryOffset(int slot) {
@@ -76,8 +76,7 @@ void FillNumberFields(IndexEntry& e, const std::uint8_t* raw) {
 }
 
 void ReplaceTitleMarks(IndexEntry& e) {
-    for (int i = 0; i < e.title.length; ++i)
-        e.title.bytes[i] = e.title.bytes[i] == 0x41 ? 0x8D : e.title.bytes[i];
+    for (int i = 0; i < e.title.length; ++i) e.title.bytes[i] = TitleByte(e.title.bytes[i]);
 }
 
 // A field's value, parsed again only when its text differs from the last one.
@@ -114,7 +113,7 @@ void SetNumbers(IndexEntry& e) {
 // A whole record over an entry whose title has its stored width, the common
 // case: fixed-size copies, and 0x41 replaced as the title is copied.
 void FillWholeRecord(IndexEntry& e, const std::uint8_t* raw) {
-    for (int i = 0; i < kTitleWidth; ++i) e.title.bytes[i] = raw[i] == 0x41 ? 0x8D : raw[i];
+    for (int i = 0; i < kTitleWidth; ++i) e.title.bytes[i] = TitleByte(raw[i]);
     FillNumberFields(e, raw);
 }
 
@@ -345,6 +344,19 @@ void SettleEntry(Program& p, DeferredRecord& deferred) {
     e.subNo = RememberedValue(deferred.sub, e.subText);
     e.partNo = RememberedValue(deferred.part, e.partText);
     deferred.pending = false;
+}
+
+bool CanReadInPlace(Program& p) {
+    return p.layout.recordLength == kIndexRecordLength && HasStoredWidths(p.browser.currentEntry);
+}
+
+void TakeWholeRecord(IndexEntry& e, const std::uint8_t* raw, std::int32_t index) {
+    FillWholeRecord(e, raw);
+    e.mainNo = ParseNumberField(raw + kMainOffset, kMainWidth);
+    e.subNo = ParseNumberField(raw + kSubOffset, kSubWidth);
+    e.partNo = ParseNumberField(raw + kPartOffset, kPartWidth);
+    e.index = index;
+    e.hitMark = 0;
 }
 
 void ReadEntryNumbers(Program& p, EntryReading& reading) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,22 @@ struct Program;
 struct LevelTable;
 
 inline constexpr int kIndexRecordLength = 112;
+// Where the fields of an index record stand: the title, the level mark, then
+// the main, sub and part number fields.
+inline constexpr int kRecordTitleWidth = 98;
+inline constexpr int kRecordMarkOffset = kRecordTitleWidth;
+inline constexpr int kRecordMainOffset = kRecordMarkOffset + 1;
+inline constexpr int kRecordMainWidth = 5;
+inline constexpr int kRecordSubOffset = kRecordMainOffset + kRecordMainWidth;
+inline constexpr int kRecordSubWidth = 3;
+inline constexpr int kRecordPartOffset = kRecordSubOffset + kRecordSubWidth;
+inline constexpr int kRecordPartWidth = 3;
+// A title byte as an entry holds it: the files store alef with madda (0x8D)
+// as the letter A.
+inline constexpr std::uint8_t kStoredAlefMadda = 0x41, kAlefMadda = 0x8D;
+inline std::uint8_t TitleByte(std::uint8_t stored) {
+    return stored == kStoredAlefMadda ? kAlefMadda : stored;
+}
 inline constexpr int kResultHeaderLength = 512;
 inline constexpr int kResultEntryLength = 6;
 inline constexpr int kSlotCount = 6;  // slot 0 the main window, 1..5 result windows
@@ -163,6 +180,40 @@ void ReadEntryDeferred(Program& p, int slot, DeferredRecord& deferred);
 void ReadPastHidden(Program& p, int slot, DeferredRecord& deferred, const LevelTable& levels);
 // currentEntry as ReadEntry would have left it.
 void SettleEntry(Program& p, DeferredRecord& deferred);
+
+// For the list drawing, which passes over a page of slot 0's records one
+// after another and needs little of most: the next whole record where the
+// file layer holds it already, looked at in place (counted as one read, the
+// position moved past it); null at the end of the file, before a short record
+// or where the file layer must fetch bytes, with nothing read. The records so
+// read go into no entry: the reader ends its run with TakeWholeRecord for
+// what currentEntry and previousEntry must hold, and sets slot 0's current.
+// CanReadInPlace: slot 0 is read by whole records and currentEntry has the
+// stored widths, so that such a run leaves things as reading entry by entry.
+bool CanReadInPlace(Program& p);
+inline const std::uint8_t* NextRecordInPlace(BrowserState& b) {
+    return ReadInPlace(b.slots[0].file, kIndexRecordLength);
+}
+// An entry's fields as ReadEntry leaves them after reading a whole record
+// over an entry of stored widths.
+void TakeWholeRecord(IndexEntry& e, const std::uint8_t* raw, std::int32_t index);
+
+// The sub and part numbers of the records of a run, which neighbouring
+// records mostly share: the eight bytes from the sub field to the record's end
+// are compared in one step, and the fields parsed again only when those differ.
+struct RememberedSubPart {
+    std::uint64_t text = 0;
+    bool known = false;
+    std::int32_t subNo = 0, partNo = 0;
+};
+inline void SubPartOfRecord(RememberedSubPart& last, const std::uint8_t* raw) {
+    static_assert(kRecordSubOffset + 8 <= kIndexRecordLength);
+    std::uint64_t text;
+    std::memcpy(&text, raw + kRecordSubOffset, 8);
+    if (last.known && text == last.text) return;
+    last = {text, true, ParseNumberField(raw + kRecordSubOffset, kRecordSubWidth),
+            ParseNumberField(raw + kRecordPartOffset, kRecordPartWidth)};
+}
 
 // What a reader of many entries carries from one ReadEntryNumbers to the
 // next: the title its entry still lacks, and the last text and value of each

@@ -20,9 +20,7 @@ bool Holds(const PStr<Cap>& set, std::uint8_t mark) {
 }  // namespace
 
 std::uint8_t DerivedLevel(const IndexEntry& e) {
-    if (e.subNo == 0) return '*';
-    if (e.partNo == 0) return '/';
-    return '.';
+    return DerivedLevel(e.subNo, e.partNo);
 }
 
 bool IsVisible(const IndexEntry& e, const LevelSets& levels) {
@@ -41,9 +39,7 @@ LevelTable LevelTableOf(const LevelSets& levels) {
 }
 
 bool IsVisible(const IndexEntry& e, const LevelTable& table) {
-    const std::uint8_t in = table.in[e.levelMark];
-    if (in & LevelTable::kInLevelSet) return true;
-    return (in & LevelTable::kInExtraSet) && (table.in[DerivedLevel(e)] & LevelTable::kInLevelSet);
+    return IsVisible(table, e.levelMark, e.subNo, e.partNo);
 }
 
 bool IsVisible(const Program& p) {

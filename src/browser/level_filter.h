@@ -12,6 +12,11 @@ struct IndexEntry;
 struct LevelSets;
 
 // The title level an entry's numbers give: '*' main, '/' sub, '.' part.
+inline std::uint8_t DerivedLevel(std::int32_t subNo, std::int32_t partNo) {
+    if (subNo == 0) return '*';
+    if (partNo == 0) return '/';
+    return '.';
+}
 std::uint8_t DerivedLevel(const IndexEntry& e);
 
 bool IsVisible(const IndexEntry& e, const LevelSets& levels);
@@ -30,7 +35,14 @@ inline bool HiddenByMark(const LevelTable& table, std::uint8_t levelMark) {
 inline bool ShownByMark(const LevelTable& table, std::uint8_t levelMark) {
     return (table.in[levelMark] & LevelTable::kInLevelSet) != 0;
 }
-// IsVisible through the table.
+// IsVisible through the table, for an entry's mark and numbers.
+inline bool IsVisible(const LevelTable& table, std::uint8_t levelMark, std::int32_t subNo,
+                      std::int32_t partNo) {
+    const std::uint8_t in = table.in[levelMark];
+    if (in & LevelTable::kInLevelSet) return true;
+    return (in & LevelTable::kInExtraSet) &&
+           (table.in[DerivedLevel(subNo, partNo)] & LevelTable::kInLevelSet);
+}
 bool IsVisible(const IndexEntry& e, const LevelTable& table);
 // For currentEntry under the run's level sets.
 bool IsVisible(const Program& p);

@@ -7,6 +7,10 @@
 
 #include "platform/fatal.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fehrest {
 
 const Str kDoubleFrame = Bytes({0xC9, 0xCD, 0xBB, 0xBA, 0xBC, 0xCD, 0xC8, 0xBA});
@@ -20,21 +24,38 @@ Console::~Console() {
     }
 }
 
+void StoreCells(std::uint8_t* cell, const std::uint8_t* bytes, int n, std::uint8_t attr,
+                std::uint8_t from, std::uint8_t to) {
+    constexpr int kStep = 16;
+    int i = 0;
+#if defined(__SSE2__)
+    if (n >= kStep) {
+        const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+        const __m128i froms = _mm_set1_epi8(static_cast<char>(from));
+        const __m128i tos = _mm_set1_epi8(static_cast<char>(to));
+        auto step = [&](int at) {
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            const __m128i hit = _mm_cmpeq_epi8(b, froms);
+            b = _mm_or_si128(_mm_andnot_si128(hit, b), _mm_and_si128(hit, tos));
+            auto* out = reinterpret_cast<__m128i*>(cell + 2 * at);
+            _mm_storeu_si128(out, _mm_unpacklo_epi8(b, attrs));
+            _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(b, attrs));
+        };
+        for (; i + kStep <= n; i += kStep) step(i);
+        // The last sixteen again over the end: the same values, as the bytes
+        // are no cells.
+        if (i < n) step(n - kStep);
+        return;
+    }
+#endif
+    for (; i < n; ++i) {
+        cell[2 * i] = bytes[i] == from ? to : bytes[i];
+        cell[2 * i + 1] = attr;
+    }
+}
+
 bool CursorVisible(const Console& c) {
     return (c.cursorStart & 0x20) == 0;
-}
-
-void GotoXY(Console& c, int x, int y) {
-    if (x < 1 || x > kScreenColumns || y < 1 || y > kScreenRows) return;
-    c.cursorX = x;
-    c.cursorY = y;
-}
-
-void SetFore(Console& c, int colour) {
-    c.fore = static_cast<std::uint8_t>(colour & 15);
-}
-void SetBack(Console& c, int colour) {
-    c.back = static_cast<std::uint8_t>(colour & 7);
 }
 
 static void FillRowBlank(Console& c, int y) {
@@ -86,10 +107,26 @@ void WriteChar(Console& c, std::uint8_t b) {
     }
 }
 
-// The bytes WriteChar acts on rather than shows: bell, back, CR, LF.
-static bool IsControl(std::uint8_t b) {
-    constexpr std::uint32_t kControls = 1u << 0x07 | 1u << 0x08 | 1u << 0x0D | 1u << 0x0A;
-    return b < 32 && (kControls >> b & 1u) != 0;
+// How many of the n bytes come before the first that WriteChar acts on.
+static int PlainPrefix(const std::uint8_t* data, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    auto controlsIn = [&](int at) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        auto is = [&](char control) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(control)); };
+        return _mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(is(0x07), is(0x08)), _mm_or_si128(is(0x0D), is(0x0A))));
+    };
+    for (; i + 16 <= n; i += 16)
+        if (const int mask = controlsIn(i)) return i + __builtin_ctz(static_cast<unsigned>(mask));
+    if (n >= 16 && i < n) {
+        // The last sixteen, of which those before i are known plain.
+        const int mask = controlsIn(n - 16) >> (i - (n - 16));
+        return mask == 0 ? n : i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (i < n && !IsControlByte(data[i])) ++i;
+    return i;
 }
 
 // Texts are written a line at a time on every redraw: a run of plain bytes
@@ -102,14 +139,8 @@ void WriteBytes(Console& c, const std::uint8_t* data, int n) {
     while (i < n) {
         const int x = c.cursorX;
         if (x < kScreenColumns) {
-            const int room = std::min(n - i, kScreenColumns - x);
-            int run = 0;
-            while (run < room && !IsControl(data[i + run])) ++run;
-            std::uint8_t* cell = c.cells.data() + CellOffset(x, c.cursorY);
-            for (int k = 0; k < run; ++k) {
-                cell[2 * k] = data[i + k];
-                cell[2 * k + 1] = attr;
-            }
+            const int run = PlainPrefix(data + i, std::min(n - i, kScreenColumns - x));
+            StoreCells(c.cells.data() + CellOffset(x, c.cursorY), data + i, run, attr);
             c.cursorX = x + run;
             i += run;
         }
@@ -187,7 +218,7 @@ void SaveScreen(const Console& c, ScreenSnapshot& into) {
     into = c.cells;
 }
 void RestoreScreen(Console& c, const ScreenSnapshot& from) {
-    c.cells = from;
+    std::memcpy(c.cells.data(), from.data(), kScreenBytes);
 }
 
 void HideCursor(Console& c) {

@@ -45,18 +45,46 @@ struct Console {
 };
 
 // Cell access.
-inline int CellOffset(int x, int y) { return (y - 1) * 160 + (x - 1) * 2; }
-inline std::uint8_t CharAt(const Console& c, int x, int y) { return c.cells[CellOffset(x, y)]; }
-inline std::uint8_t AttrAt(const Console& c, int x, int y) { return c.cells[CellOffset(x, y) + 1]; }
-inline std::uint8_t Attr(int fore, int back) { return static_cast<std::uint8_t>((back & 7) * 16 + (fore & 15)); }
+inline int CellOffset(int x, int y) {
+    return (y - 1) * 160 + (x - 1) * 2;
+}
+inline std::uint8_t CharAt(const Console& c, int x, int y) {
+    return c.cells[CellOffset(x, y)];
+}
+inline std::uint8_t AttrAt(const Console& c, int x, int y) {
+    return c.cells[CellOffset(x, y) + 1];
+}
+inline std::uint8_t Attr(int fore, int back) {
+    return static_cast<std::uint8_t>((back & 7) * 16 + (fore & 15));
+}
 bool CursorVisible(const Console& c);
 
-// Console operations.
-void GotoXY(Console& c, int x, int y);  // off the screen: the cursor stays
-void SetFore(Console& c, int colour);   // 0..15
-void SetBack(Console& c, int colour);   // low three bits count
+// Stores n cells from n bytes (no cells among them), all in one attribute,
+// each byte `from` as `to` (the same byte twice: none replaced). Every line
+// of every redraw is written this way, sixteen cells a step.
+void StoreCells(std::uint8_t* cell, const std::uint8_t* bytes, int n, std::uint8_t attr,
+                std::uint8_t from = 0, std::uint8_t to = 0);
+
+// Console operations. The cursor and colour setters are inline: every line
+// of every redraw sets them.
+inline void GotoXY(Console& c, int x, int y) {  // off the screen: the cursor stays
+    if (x < 1 || x > kScreenColumns || y < 1 || y > kScreenRows) return;
+    c.cursorX = x;
+    c.cursorY = y;
+}
+inline void SetFore(Console& c, int colour) {  // 0..15
+    c.fore = static_cast<std::uint8_t>(colour & 15);
+}
+inline void SetBack(Console& c, int colour) {  // low three bits count
+    c.back = static_cast<std::uint8_t>(colour & 7);
+}
 void ClearScreen(Console& c);
 void WriteChar(Console& c, std::uint8_t b);  // 07 bell, 08 back, 0D, 0A; wrap and scroll
+// The bytes WriteChar acts on rather than shows.
+inline bool IsControlByte(std::uint8_t b) {
+    constexpr std::uint32_t kControls = 1u << 0x07 | 1u << 0x08 | 1u << 0x0D | 1u << 0x0A;
+    return b < 32 && (kControls >> b & 1u) != 0;
+}
 void WriteText(Console& c, const Str& s);
 void WriteBytes(Console& c, const std::uint8_t* data, int n);
 void WriteLineEnd(Console& c);  // 0D 0A

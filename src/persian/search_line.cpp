@@ -4,6 +4,7 @@
 // the builder shares, so what is typed here matches the stored words.
 #include "persian/search_line.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "app/program.h"
@@ -11,6 +12,7 @@
 #include "persian/keyboard_map.h"
 #include "persian/text_order.h"
 #include "search/word_index.h"
+#include "text/string_utils.h"
 
 namespace fehrest {
 namespace {
@@ -81,13 +83,45 @@ bool EditSearchLine(Program& p, std::uint8_t keyCode) {
     return true;
 }
 
+namespace {
+
+// The field's cells as runs, for DrawSearchLine: true when that gives the
+// cells and the cursor writing cell by cell would, the field lying within a
+// row and the word holding no byte WriteChar acts on.
+bool DrawSearchLineAsRuns(Program& p, const std::uint8_t* visual, int length) {
+    const ScreenLayout& l = p.layout;
+    if (l.searchLeft < 1 || l.searchRight > kScreenColumns || ColumnOf(p, length) < 1 ||
+        l.searchRow < 1 || l.searchRow > kScreenRows)
+        return false;
+    for (int i = 0; i < length; ++i)
+        if (IsControlByte(visual[i])) return false;
+    Console& c = p.console;
+    static const Str kDashes = Replicate(Str(Bytes({kEmptyCell})), kScreenColumns);
+    const int firstTyped = ColumnOf(p, length);
+    if (firstTyped > l.searchLeft) {
+        WriteCell(p, l.searchLeft, kEmptyCell, p.colours.searchFieldFore);
+        WriteBytes(c, kDashes.data(), firstTyped - l.searchLeft - 1);
+    }
+    if (length > 0) {
+        WriteCell(p, firstTyped, visual[0], p.colours.searchFore);
+        WriteBytes(c, visual + 1, length - 1);
+    }
+    PlaceCursor(p);
+    return true;
+}
+
+}  // namespace
+
+// Drawn on every redraw, so the dashes and the word go as runs of cells.
 void DrawSearchLine(Program& p) {
     const PStr<20>& text = p.searchLine.text;
+    std::uint8_t visual[PStr<20>::capacity];
+    std::reverse_copy(text.data(), text.data() + text.size(), visual);
+    if (DrawSearchLineAsRuns(p, visual, text.size())) return;
     const int firstTyped = ColumnOf(p, text.size());
     for (int column = p.layout.searchLeft; column < firstTyped; ++column)
         WriteCell(p, column, kEmptyCell, p.colours.searchFieldFore);
-    const Str visual = ReverseText(text);
-    for (int i = 0; i < visual.size(); ++i)
+    for (int i = 0; i < text.size(); ++i)
         WriteCell(p, firstTyped + i, visual[i], p.colours.searchFore);
     PlaceCursor(p);
 }

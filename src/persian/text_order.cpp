@@ -17,20 +17,24 @@ Str ReverseText(const Str& text) {
 // Headers and messages show several numbers on every redraw, so the digits
 // are made in place: the decimal text right-justified in width bytes (its
 // last width bytes when longer), then each digit moved to its Persian form.
-Str PersianNumber(std::int32_t value, std::uint8_t width) {
+int PersianNumberInto(std::int32_t value, std::uint8_t width, std::uint8_t* out) {
     constexpr std::uint8_t kAsciiToPersianDigit = 0x50;
     char decimal[16];
     const int length =
         static_cast<int>(std::to_chars(decimal, decimal + sizeof decimal, value).ptr - decimal);
     const int shown = width > 0 ? width : length;
     const int blanks = std::max(0, shown - length);
-    Str text;
-    std::memset(text.bytes.data(), ' ', static_cast<std::size_t>(blanks));
-    std::memcpy(text.bytes.data() + blanks, decimal + (length - (shown - blanks)),
+    std::memset(out, ' ', static_cast<std::size_t>(blanks));
+    std::memcpy(out + blanks, decimal + (length - (shown - blanks)),
                 static_cast<std::size_t>(shown - blanks));
-    text.length = static_cast<std::uint8_t>(shown);
     for (int i = blanks; i < shown; ++i)
-        if (text[i] >= '0' && text[i] <= '9') text[i] += kAsciiToPersianDigit;
+        if (out[i] >= '0' && out[i] <= '9') out[i] += kAsciiToPersianDigit;
+    return shown;
+}
+
+Str PersianNumber(std::int32_t value, std::uint8_t width) {
+    Str text;
+    text.length = static_cast<std::uint8_t>(PersianNumberInto(value, width, text.bytes.data()));
     return text;
 }
 

@@ -156,6 +156,15 @@ inline const std::uint8_t* ReadInPlaceAt(File& file, std::int64_t offset, std::s
     return file.readWindow.data() + from;
 }
 
+// ReadBlock without the copy, for n bytes at the position already in memory:
+// their address, counted as one read, with the position moved past them;
+// otherwise null, with nothing read and the position where it was.
+inline const std::uint8_t* ReadInPlace(File& file, std::size_t n) {
+    const std::uint8_t* at = ReadInPlaceAt(file, file.position, n);
+    if (at != nullptr) file.position += static_cast<std::int64_t>(n);
+    return at;
+}
+
 // WriteBlock but for a write that follows the gathered ones and fits.
 void WriteBlockOutOfLine(File& file, const void* buffer, std::size_t n);
 
