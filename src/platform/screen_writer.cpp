@@ -2,7 +2,11 @@
 #include "platform/screen_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fehrest {
 namespace {
@@ -10,37 +14,40 @@ namespace {
 constexpr int kRows = 25, kColumns = 80;
 constexpr int kMinScrolledRows = 3;  // fewer are cheaper drawn than scrolled
 constexpr int kMaxWrittenGap = 4;    // longer gaps are seldom shorter written than skipped
-constexpr std::uint32_t kBlankLook = 0x10000u, kGlyphLook = 0x20000u;
 constexpr std::uint8_t kBackgroundBits = 0x70;
+constexpr std::size_t kRowBytes = 2 * kColumns;  // of cells
+constexpr std::size_t kOutReserve = 8192;        // most updates fit
 
 int Cell(int y, int x) {
     return y * kColumns + x;
 }
 
-std::string Utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
+Glyph Utf8(char32_t c) {
+    if (c < 0x80) return {{static_cast<char>(c)}, 1};
+    if (c < 0x800)
+        return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))}, 2};
+    return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (c & 0x3F))},
+            3};
+}
+
+void Put(std::string& out, const Glyph& g) {
+    out.append(g.bytes, g.size);
 }
 
 bool IsBlank(std::uint8_t glyph) {
     return glyph == ' ';
 }
 
+Look BlankLook(int code) {
+    return static_cast<Look>(' ' | code << 8);
+}
+
 // A blank looks alike whatever its foreground, bold and blink: only its
 // background and reverse video show.
-std::uint32_t LookOf(const ScreenWriter& w, std::uint8_t glyph, std::uint8_t attr) {
+Look LookOf(const ScreenWriter& w, std::uint8_t glyph, std::uint8_t attr) {
     if (IsBlank(glyph)) return w.blankLooks[attr];
-    return kGlyphLook | (static_cast<std::uint32_t>(glyph) << 8) | attr;
+    return static_cast<Look>(glyph | attr << 8);
 }
 
 bool BlanksAlike(const CellStyle& a, const CellStyle& b) {
@@ -58,31 +65,66 @@ bool BackgroundDecidesBlanks(const ScreenWriter& w) {
     return true;
 }
 
-// Every cell of the image as a look; the loop the compiler can widen where
-// the background bits make a blank's look.
-void FillWanted(ScreenWriter& w, const std::uint8_t* cells) {
-    const std::uint32_t bits = w.blankBits;
-    if (bits == 0) {
-        for (int i = 0; i < kRows * kColumns; ++i)
-            w.wanted[i] = LookOf(w, cells[2 * i], cells[2 * i + 1]);
+// Row y of the image as looks. Where the background bits make a blank's
+// look, a cell's two bytes are its look, a blank's under the mask: a loop the
+// compiler widens.
+void FillWantedRow(ScreenWriter& w, const std::uint8_t* cells, int y) {
+    const std::uint8_t* from = cells + Cell(y, 0) * 2;
+    Look* to = &w.wanted[Cell(y, 0)];
+    const Look mask = w.blankMask;
+    if (mask == 0 || std::endian::native != std::endian::little) {
+        for (int x = 0; x < kColumns; ++x) to[x] = LookOf(w, from[2 * x], from[2 * x + 1]);
         return;
     }
-    for (int i = 0; i < kRows * kColumns; ++i) {
-        std::uint32_t glyph = cells[2 * i], attr = cells[2 * i + 1];
-        w.wanted[i] =
-            glyph == ' ' ? (kBlankLook | (attr & bits)) : (kGlyphLook | glyph << 8 | attr);
+#if defined(__SSE2__)
+    static_assert(kColumns % 8 == 0);
+    const __m128i glyphBits = _mm_set1_epi16(0xFF), blank = _mm_set1_epi16(' '),
+                  blankMask = _mm_set1_epi16(static_cast<short>(mask)), all = _mm_set1_epi16(-1);
+    for (int x = 0; x < kColumns; x += 8) {
+        __m128i cell = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * x));
+        __m128i isBlank = _mm_cmpeq_epi16(_mm_and_si128(cell, glyphBits), blank);
+        __m128i keep = _mm_or_si128(_mm_andnot_si128(isBlank, all), blankMask);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_and_si128(cell, keep));
     }
+#else
+    for (int x = 0; x < kColumns; ++x) {
+        Look cell;
+        std::memcpy(&cell, from + 2 * x, sizeof cell);
+        to[x] = IsBlank(from[2 * x]) ? static_cast<Look>(cell & mask) : cell;
+    }
+#endif
+}
+
+void FillWanted(ScreenWriter& w, const std::uint8_t* cells) {
+    std::memcpy(w.lastCells.data(), cells, w.lastCells.size());
+    for (int y = 0; y < kRows; ++y) FillWantedRow(w, cells, y);
+}
+
+// The rows whose cells are the same as at the last update keep their looks;
+// the others are made again. Returns the rows that changed, one bit each.
+std::uint32_t RefreshWanted(ScreenWriter& w, const std::uint8_t* cells) {
+    if (std::memcmp(cells, w.lastCells.data(), w.lastCells.size()) == 0) return 0;
+    std::uint32_t changed = 0;
+    for (int y = 0; y < kRows; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * kRowBytes;
+        if (std::memcmp(cells + at, &w.lastCells[at], kRowBytes) == 0) continue;
+        std::memcpy(&w.lastCells[at], cells + at, kRowBytes);
+        FillWantedRow(w, cells, y);
+        changed |= 1u << y;
+    }
+    return changed;
 }
 
 bool SameBlank(const ScreenWriter& w, std::uint8_t a, std::uint8_t b) {
     return w.blankLooks[a] == w.blankLooks[b];
 }
 
-// What an erase or a scroll leaves in the cells with the pen as it is; 0
-// where the terminal fills them in its own colours, which no image asks for.
-std::uint32_t ErasedLook(const ScreenWriter& w) {
-    if (!w.strings.backgroundErase || w.penAttr < 0 || w.styles[w.penAttr].reverse) return 0;
-    return w.blankLooks[w.penAttr];
+// What an erase or a scroll leaves in the cells with the pen as it is;
+// unknown where the terminal fills them in its own colours, which no image
+// asks for.
+Look ErasedLook(const ScreenWriter& w) {
+    if (!w.strings.backgroundErase || w.penAttr < 0) return kUnknownLook;
+    return w.erasedLooks[w.penAttr];
 }
 
 // ESC [ digits and semicolons m: such sequences join into one.
@@ -95,18 +137,43 @@ bool PlainSgr(const std::string& s) {
 struct Sgr {
     std::string& out;
     bool joinable = false;
-    void Add(const std::string& piece) {
-        if (piece.empty()) return;
-        bool plain = PlainSgr(piece);
+    void Add(const std::string* piece) {
+        if (!piece || piece->empty()) return;
+        bool plain = PlainSgr(*piece);
         if (plain && joinable) {
             out.back() = ';';
-            out.append(piece, 2, std::string::npos);
+            out.append(*piece, 2, std::string::npos);
         } else {
-            out += piece;
+            out += *piece;
         }
         joinable = plain;
     }
 };
+
+// Each parameterized string made once, on first use; null for a capability
+// the terminal lacks.
+const std::string* Made(std::string& slot, const std::function<std::string(int)>& make, int n) {
+    if (!make) return nullptr;
+    if (slot.empty()) slot = make(n);
+    return slot.empty() ? nullptr : &slot;
+}
+
+// The same for a number that may be beyond the slots: made each time.
+template <std::size_t N>
+const std::string* MadeFor(std::array<std::string, N>& slots, std::string& spare,
+                           const std::function<std::string(int)>& make, int n) {
+    if (n >= 0 && n < static_cast<int>(N)) return Made(slots[n], make, n);
+    spare.clear();
+    return Made(spare, make, n);
+}
+
+const std::string* Fore(ScreenWriter& w, int colour) {
+    return MadeFor(w.made.fore, w.made.spare, w.strings.fore, colour);
+}
+
+const std::string* Back(ScreenWriter& w, int colour) {
+    return MadeFor(w.made.back, w.made.spare, w.strings.back, colour);
+}
 
 void SetPen(ScreenWriter& w, std::string& out, std::uint8_t attr) {
     if (w.penAttr == attr) return;
@@ -121,16 +188,16 @@ void SetPen(ScreenWriter& w, std::string& out, std::uint8_t attr) {
     }
     Sgr sgr{out};
     if (reset) {
-        sgr.Add(w.strings.normal);
+        sgr.Add(&w.strings.normal);
         now = CellStyle{};
         now.fore = now.back = -1;
     }
-    if (want.bold && !now.bold) sgr.Add(w.strings.bold);
-    if (want.blink && !now.blink) sgr.Add(w.strings.blink);
-    if (want.reverse && !now.reverse) sgr.Add(w.strings.reverse);
+    if (want.bold && !now.bold) sgr.Add(&w.strings.bold);
+    if (want.blink && !now.blink) sgr.Add(&w.strings.blink);
+    if (want.reverse && !now.reverse) sgr.Add(&w.strings.reverse);
     if (w.depth != ColourDepth::kNone) {
-        if (want.fore != now.fore && w.strings.fore) sgr.Add(w.strings.fore(want.fore));
-        if (want.back != now.back && w.strings.back) sgr.Add(w.strings.back(want.back));
+        if (want.fore != now.fore) sgr.Add(Fore(w, want.fore));
+        if (want.back != now.back) sgr.Add(Back(w, want.back));
     }
     w.penAttr = attr;
 }
@@ -150,14 +217,6 @@ struct Place {
     int row, col;
 };
 
-// Each parameterized string made once, on first use; null for a capability
-// the terminal lacks.
-const std::string* Made(std::string& slot, const std::function<std::string(int)>& make, int n) {
-    if (!make) return nullptr;
-    if (slot.empty()) slot = make(n);
-    return slot.empty() ? nullptr : &slot;
-}
-
 const std::string* Column(ScreenWriter& w, int x) {
     return Made(w.made.column[x], w.strings.column, x);
 }
@@ -172,6 +231,17 @@ const std::string* Erase(ScreenWriter& w, int n) {
 
 const std::string* Nonempty(const std::string& s) {
     return s.empty() ? nullptr : &s;
+}
+
+// The full move to a cell, made once for each cell of the image.
+const std::string& FullMove(ScreenWriter& w, int y, int x) {
+    if (y < 0 || y >= kRows || x < 0 || x >= kColumns) {
+        w.made.spare = w.strings.moveTo(y, x);
+        return w.made.spare;
+    }
+    std::string& slot = w.made.moveTo[Cell(y, x)];
+    if (slot.empty()) slot = w.strings.moveTo(y, x);
+    return slot;
 }
 
 // A step down that cannot scroll: not from a region's bottom nor the last line.
@@ -192,15 +262,14 @@ std::size_t WrittenThrough(const ScreenWriter& w, const std::uint8_t* cells, int
         if (cell[1] != w.penAttr &&
             !(IsBlank(cell[0]) && SameBlank(w, static_cast<std::uint8_t>(w.penAttr), cell[1])))
             return 0;
-        bytes += w.glyphs[cell[0]].size();
+        bytes += w.glyphs[cell[0]].size;
     }
     return bytes;
 }
 
-// A way to move: the full move, up to two other strings, or writing over the
-// cells between.
+// A way to move: one string (the full move to begin with), two, or writing
+// over the cells between.
 struct Move {
-    std::string full;
     const std::string* first = nullptr;
     const std::string* second = nullptr;
     std::size_t through = 0;  // bytes of glyphs written over instead
@@ -225,8 +294,8 @@ struct Move {
 Move BestMove(ScreenWriter& w, const std::uint8_t* cells, int shift, Place from, int y, int x) {
     const TerminalStrings& t = w.strings;
     Move best;
-    best.full = t.moveTo(y, x);
-    best.size = best.full.size();
+    best.first = &FullMove(w, y, x);
+    best.size = best.first->size();
     if (from.row == y) {
         if (x == 0) best.Offer(Nonempty(t.carriageReturn));
         best.Offer(Column(w, x));
@@ -257,17 +326,17 @@ void Append(const ScreenWriter& w, std::string& out, const Move& m, const std::u
             int shift, Place from, int x) {
     if (m.through) {
         for (int i = Cell(from.row, from.col); i < Cell(from.row, x); ++i)
-            out += w.glyphs[cells[2 * (i + shift)]];
+            Put(out, w.glyphs[cells[2 * (i + shift)]]);
         return;
     }
-    out += m.first ? *m.first : m.full;
+    out += *m.first;
     if (m.second) out += *m.second;
 }
 
 void MoveTo(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int shift, int y, int x) {
     if (w.row == y && w.col == x) return;
     if (y >= kRows || x >= kColumns) {  // beyond the image: only a full move knows the way
-        out += w.strings.moveTo(y, x);
+        out += FullMove(w, y, x);
     } else {
         Place from{w.row, w.col};
         Append(w, out, BestMove(w, cells, shift, from, y, x), cells, shift, from, x);
@@ -288,16 +357,19 @@ void SetRegion(ScreenWriter& w, std::string& out, int top, int bottom) {
 // which stay put while the rows between them move); 0 for a row not wholly
 // known.
 constexpr int kEdge = 2;
+constexpr int kMiddleWords = (kColumns - 2 * kEdge) * static_cast<int>(sizeof(Look)) / 8;
+static_assert((kColumns - 2 * kEdge) * sizeof(Look) % 8 == 0);
 
-// Two looks at a time; the image's looks are never 0, so only a shown row
-// needs the test for unknown cells.
-std::uint64_t MiddleHash(const std::uint32_t* looks, int y) {
-    const std::uint32_t* row = looks + Cell(y, kEdge);
+// Four looks at a time; the image's looks are never unknown, so only a shown
+// row needs the test for unknown cells.
+std::uint64_t MiddleHash(const Look* looks, int y) {
+    const Look* row = looks + Cell(y, kEdge);
     std::uint64_t h = 1469598103934665603ull;
-    for (int x = 0; x < kColumns - 2 * kEdge; x += 2) {
-        std::uint64_t pair;
-        std::memcpy(&pair, row + x, sizeof pair);
-        h = (h ^ pair) * 1099511628211ull;
+#pragma GCC unroll 19
+    for (int k = 0; k < kMiddleWords; ++k) {
+        std::uint64_t word;
+        std::memcpy(&word, row + 4 * k, sizeof word);
+        h = (h ^ word) * 1099511628211ull;
     }
     return h | 1;  // never 0
 }
@@ -308,38 +380,88 @@ void MarkStale(ScreenWriter& w, int y) {
 
 std::uint64_t ShownMiddle(ScreenWriter& w, int y) {
     if (w.staleMiddles & (1u << y)) {
-        const std::uint32_t* middle = &w.shown[Cell(y, kEdge)];
-        bool known =
-            std::find(middle, middle + kColumns - 2 * kEdge, 0u) == middle + kColumns - 2 * kEdge;
-        w.shownMiddles[y] = known ? MiddleHash(w.shown.data(), y) : 0;
+        const Look* middle = &w.shown[Cell(y, kEdge)];
+        const Look* end = middle + kColumns - 2 * kEdge;
+        w.shownMiddles[y] =
+            std::find(middle, end, kUnknownLook) == end ? MiddleHash(w.shown.data(), y) : 0;
         w.staleMiddles &= ~(1u << y);
     }
     return w.shownMiddles[y];
 }
 
-// Screen row y shows image row `from`.
-bool RowShows(const ScreenWriter& w, int y, int from) {
-    return std::equal(&w.shown[Cell(y, 0)], &w.shown[Cell(y, 0)] + kColumns,
-                      &w.wanted[Cell(from, 0)]);
+// The cells of a row that differ, one bit each: cells 0..63 in the first
+// word, the rest in the second.
+struct RowMask {
+    std::uint64_t bits[2] = {0, 0};
+
+    bool Empty() const { return (bits[0] | bits[1]) == 0; }
+    // The first cell from x on that differs; kColumns for none.
+    int Next(int x) const {
+        if (x < 64) {
+            std::uint64_t from = bits[0] & (~0ull << x);
+            if (from) return std::countr_zero(from);
+            x = 64;
+        }
+        if (x >= kColumns) return kColumns;
+        std::uint64_t from = bits[1] & (~0ull << (x - 64));
+        return from ? 64 + std::countr_zero(from) : kColumns;
+    }
+};
+
+// The cells of screen row y that do not show yet what image row y reads
+// `shift` cells on asks for. Sixteen cells at a time where the machine can.
+RowMask Differing(const ScreenWriter& w, int y, int shift) {
+    const Look* shown = &w.shown[Cell(y, 0)];
+    const Look* wanted = &w.wanted[Cell(y, 0) + shift];
+    RowMask m;
+#if defined(__SSE2__)
+    static_assert(kColumns % 16 == 0);
+    for (int x = 0; x < kColumns; x += 16) {
+        auto load = [](const Look* p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        };
+        __m128i low = _mm_cmpeq_epi16(load(shown + x), load(wanted + x));
+        __m128i high = _mm_cmpeq_epi16(load(shown + x + 8), load(wanted + x + 8));
+        std::uint64_t differ =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) & 0xFFFFu;
+        m.bits[x / 64] |= differ << (x % 64);
+    }
+#else
+    for (int x = 0; x < kColumns; ++x)
+        if (shown[x] != wanted[x]) m.bits[x / 64] |= 1ull << (x % 64);
+#endif
+    return m;
+}
+
+// Rows first..last, one bit each.
+std::uint32_t RowsFrom(int first, int last) {
+    return (~0u >> (31 - last)) & (~0u << first);
 }
 
 struct Shift {
     int first = 0, last = -1, by = 0;  // new rows first..last were old rows + by
 };
 
-// The longest band of rows that moved by the same amount and do not show yet:
-// row by row, the run of each shift that matches grows by one.
-Shift FindShift(ScreenWriter& w, const bool* shown) {
+// The longest band of rows that moved by the same amount and do not show yet
+// (the set bits of `differ`): row by row, the run of each shift that matches
+// grows by one. The shown rows are found by their hash's top bits, in the
+// order of their places.
+Shift FindShift(ScreenWriter& w, std::uint32_t differ) {
     std::uint64_t was[kRows];
-    for (int y = 0; y < kRows; ++y) was[y] = ShownMiddle(w, y);
+    std::uint32_t rowsBy[64] = {};
+    for (int y = 0; y < kRows; ++y) {
+        was[y] = ShownMiddle(w, y);
+        if (was[y] != 0) rowsBy[was[y] >> 58] |= 1u << y;
+    }
     int run[2 * kRows] = {}, endsAt[2 * kRows];  // by a shift's place, by + kRows
     std::fill_n(endsAt, 2 * kRows, -2);
     Shift best;
     for (int y = 0; y < kRows; ++y) {
-        std::uint64_t now = shown[y] ? 0 : MiddleHash(w.wanted.data(), y);
-        if (now == 0) continue;
-        for (int from = 0; from < kRows; ++from) {
-            if (from == y || was[from] != now) continue;
+        if ((differ & (1u << y)) == 0) continue;
+        const std::uint64_t now = MiddleHash(w.wanted.data(), y);
+        for (std::uint32_t rows = rowsBy[now >> 58] & ~(1u << y); rows != 0; rows &= rows - 1) {
+            int from = std::countr_zero(rows);
+            if (was[from] != now) continue;
             int k = from - y + kRows;
             run[k] = endsAt[k] == y - 1 ? run[k] + 1 : 1;
             endsAt[k] = y;
@@ -351,13 +473,12 @@ Shift FindShift(ScreenWriter& w, const bool* shown) {
 
 // Whether erasing the run of blanks at (y, x) is shorter than writing it:
 // the erase leaves the cursor where it was, so add the move past the run to
-// the next cell to draw, against the blanks and the move from the run's end.
-bool ErasePays(ScreenWriter& w, int shift, int y, int x, int run) {
+// the next cell to draw (`next`, kColumns for none), against the blanks and
+// the move from the run's end.
+bool ErasePays(ScreenWriter& w, int y, int x, int run, int next) {
     const std::string* erase = Erase(w, run);
-    std::size_t blanks = static_cast<std::size_t>(run) * w.glyphs[' '].size();
+    std::size_t blanks = static_cast<std::size_t>(run) * w.glyphs[' '].size;
     if (!erase || erase->size() >= blanks) return false;
-    int next = x + run;
-    while (next < kColumns && w.shown[Cell(y, next)] == w.wanted[Cell(y, next) + shift]) ++next;
     if (next == kColumns) return true;
     return erase->size() + MoveCost(w, {y, x}, y, next) <
            blanks + MoveCost(w, {y, x + run}, y, next);
@@ -369,26 +490,31 @@ bool ErasePays(ScreenWriter& w, int shift, int y, int x, int run) {
 int ErasableRun(const ScreenWriter& w, const std::uint8_t* cells, int i, int x) {
     const std::uint8_t* cell = &cells[2 * i];
     if (!IsBlank(cell[0]) || !w.strings.backgroundErase || !w.strings.eraseChars ||
-        w.styles[cell[1]].reverse)
+        w.erasedLooks[cell[1]] == kUnknownLook)
         return 0;
     int run = 0;
     while (x + run < kColumns && w.wanted[i + run] == w.wanted[i]) ++run;
     return run;
 }
 
-// Draws the cells of screen row y that differ from image row `from`.
-void DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y, int from) {
-    if (RowShows(w, y, from)) return;
+// Draws the cells of screen row y that differ from image row `from`. Drawing
+// a cell changes no other, so the cells to draw are found once. Returns
+// whether the row shows wholly: all but a bottom-right cell that would scroll.
+bool DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y, int from) {
     const int shift = Cell(from - y, 0);
-    for (int x = 0; x < kColumns; ++x) {
+    const RowMask differ = Differing(w, y, shift);
+    bool whole = true;
+    for (int x = differ.Next(0); x < kColumns; x = differ.Next(x + 1)) {
         int i = Cell(y, x);
-        if (w.shown[i] == w.wanted[i + shift]) continue;
-        if (w.strings.lastCellScrolls && y == w.termLines - 1 && x == w.termColumns - 1) continue;
+        if (w.strings.lastCellScrolls && y == w.termLines - 1 && x == w.termColumns - 1) {
+            whole = false;
+            continue;
+        }
         const std::uint8_t* cell = &cells[2 * (i + shift)];
         int run = ErasableRun(w, cells, i + shift, x);
-        MoveTo(w, out, cells, shift, y, x);
-        PenFor(w, out, cell);
-        if (run > 1 && ErasePays(w, shift, y, x, run)) {
+        if (w.row != y || w.col != x) MoveTo(w, out, cells, shift, y, x);
+        if (w.penAttr != cell[1]) PenFor(w, out, cell);
+        if (run > 1 && ErasePays(w, y, x, run, differ.Next(x + run))) {
             if (x + run > kEdge && x < kColumns - kEdge) MarkStale(w, y);
             out += *Erase(w, run);
             std::copy_n(&w.wanted[i + shift], run, &w.shown[i]);
@@ -396,13 +522,14 @@ void DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y
             continue;
         }
         if (x >= kEdge && x < kColumns - kEdge) MarkStale(w, y);
-        out += w.glyphs[cell[0]];
+        Put(out, w.glyphs[cell[0]]);
         w.shown[i] = w.wanted[i + shift];
         if (++w.col >= w.termColumns) {  // at the margin: the column is unsure
             w.col = -1;
             if (w.strings.lastCellScrolls) w.row = -1;
         }
     }
+    return whole;
 }
 
 // Sets the pen so that what an erase or a scroll brings into the image's
@@ -410,15 +537,16 @@ void DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y
 void SetPenForBlanks(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int first,
                      int count) {
     if (!w.strings.backgroundErase) return;
-    int tally[256] = {};
-    std::uint32_t best = 0;
+    std::uint16_t tally[256] = {};  // by a blank look's code
+    Look best = 0;
     int bestCount = 0, bestAttr = -1;
     for (int i = first; i < first + count; ++i) {
+        if (!IsBlank(cells[2 * i])) continue;
         std::uint8_t attr = cells[2 * i + 1];
-        if (!IsBlank(cells[2 * i]) || w.styles[attr].reverse) continue;
-        std::uint32_t look = w.blankLooks[attr];
-        if (++tally[look & 0xFF] > bestCount) {
-            bestCount = tally[look & 0xFF];
+        Look look = w.erasedLooks[attr];
+        if (look == kUnknownLook) continue;
+        if (++tally[look >> 8] > bestCount) {
+            bestCount = tally[look >> 8];
             best = look;
             bestAttr = attr;
         }
@@ -429,7 +557,7 @@ void SetPenForBlanks(ScreenWriter& w, std::string& out, const std::uint8_t* cell
     for (int i = first; i < first + count; ++i) {
         if (w.wanted[i] == best) continue;
         std::uint8_t attr = cells[2 * i + 1];
-        if (!w.styles[attr].reverse && w.blankLooks[attr] == best) bestAttr = attr;
+        if (w.erasedLooks[attr] == best) bestAttr = attr;
         break;
     }
     SetPen(w, out, static_cast<std::uint8_t>(bestAttr));
@@ -456,7 +584,7 @@ bool CanScroll(const ScreenWriter& w) {
 // The first cell of rows first..last that the blanks an erase leaves will not
 // show: where drawing the new rows starts.
 Place FirstToDraw(const ScreenWriter& w, int first, int last) {
-    std::uint32_t erased = ErasedLook(w);
+    Look erased = ErasedLook(w);
     for (int i = Cell(first, 0); i < Cell(last + 1, 0); ++i)
         if (w.wanted[i] != erased) return {i / kColumns, i % kColumns};
     return {first, 0};
@@ -466,27 +594,35 @@ Place FirstToDraw(const ScreenWriter& w, int first, int last) {
 // mended first where they stand, the last mend next to the edge the scroll
 // starts from; the pen is set so the rows the scroll brings in come as the
 // blanks they want; then the scroll goes either by the region's own count
-// from wherever the cursor is or by single steps from the edge row.
-void ScrollBand(ScreenWriter& w, std::string& out, const std::uint8_t* cells, const Shift& s) {
+// from wherever the cursor is or by single steps from the edge row. Of the
+// region's rows, those left in `pending` may not show their image yet.
+void ScrollBand(ScreenWriter& w, std::string& out, const std::uint8_t* cells, const Shift& s,
+                std::uint32_t& pending) {
     const bool up = s.by > 0;
     const int n = up ? s.by : -s.by;
     const int top = up ? s.first : s.first + s.by, bottom = up ? s.last + s.by : s.last;
     const int firstNew = up ? bottom - n + 1 : top, edge = up ? bottom : top;
     SetRegion(w, out, top, bottom);
-    if (up)
-        for (int y = s.first; y <= s.last; ++y) DrawRow(w, out, cells, y + s.by, y);
-    else
-        for (int y = s.last; y >= s.first; --y) DrawRow(w, out, cells, y + s.by, y);
+    std::uint32_t mended = 0;  // the moved rows that will show their image wholly
+    if (up) {
+        for (int y = s.first; y <= s.last; ++y)
+            if (DrawRow(w, out, cells, y + s.by, y)) mended |= 1u << y;
+    } else {
+        for (int y = s.last; y >= s.first; --y)
+            if (DrawRow(w, out, cells, y + s.by, y)) mended |= 1u << y;
+    }
     SetPenForBlanks(w, out, cells, Cell(firstNew, 0), n * kColumns);
 
     Place start = FirstToDraw(w, firstNew, firstNew + n - 1), now{w.row, w.col};
     const std::string& step = up ? w.strings.scrollUp : w.strings.scrollDown;
     std::size_t stepped =
         MoveCost(w, now, edge, 0) + n * step.size() + MoveCost(w, {edge, 0}, start.row, start.col);
-    const auto& by = up ? w.strings.scrollUpBy : w.strings.scrollDownBy;
-    std::string counted = by ? by(n) : std::string();  // from anywhere; the cursor stays
-    if (!counted.empty() && counted.size() + MoveCost(w, now, start.row, start.col) < stepped) {
-        out += counted;
+    // From anywhere; the cursor stays.
+    const std::string* counted =
+        up ? MadeFor(w.made.scrollUpBy, w.made.spare, w.strings.scrollUpBy, n)
+           : MadeFor(w.made.scrollDownBy, w.made.spare, w.strings.scrollDownBy, n);
+    if (counted && counted->size() + MoveCost(w, now, start.row, start.col) < stepped) {
+        out += *counted;
     } else {
         MoveTo(w, out, nullptr, 0, edge, 0);
         for (int k = 0; k < n; ++k) out += step;  // from the first column a step leaves it there
@@ -502,6 +638,22 @@ void ScrollBand(ScreenWriter& w, std::string& out, const std::uint8_t* cells, co
         for (int y = bottom; y - n >= top; --y) moveRow(y, y - n);
     std::fill_n(&w.shown[Cell(firstNew, 0)], n * kColumns, ErasedLook(w));
     for (int y = firstNew; y < firstNew + n; ++y) MarkStale(w, y);
+    const std::uint32_t region = RowsFrom(top, bottom);
+    pending = (pending & ~region) | (region & ~mended);
+}
+
+void ForgetMadeStrings(MadeStrings& made) {
+    auto empty = [](auto& slots) {
+        for (std::string& s : slots) s.clear();
+    };
+    empty(made.column);
+    empty(made.right);
+    empty(made.erase);
+    empty(made.fore);
+    empty(made.back);
+    empty(made.scrollUpBy);
+    empty(made.scrollDownBy);
+    empty(made.moveTo);
 }
 
 }  // namespace
@@ -512,13 +664,16 @@ void SetUpScreenWriter(ScreenWriter& w, ColourDepth depth, const char32_t* glyph
         w.glyphs[b] = Utf8(glyphOf[b]);
         w.styles[b] = StyleForAttr(static_cast<std::uint8_t>(b), depth);
     }
-    w.blankBits = BackgroundDecidesBlanks(w) ? kBackgroundBits : 0;
+    const bool byBackground = BackgroundDecidesBlanks(w);
+    w.blankMask = byBackground ? static_cast<Look>(kBackgroundBits << 8 | 0xFF) : 0;
     for (int b = 0; b < 256; ++b)
         w.blankLooks[b] =
-            kBlankLook | (w.blankBits ? static_cast<std::uint32_t>(b & w.blankBits)
-                                      : static_cast<std::uint32_t>((w.styles[b].back + 1) * 2 +
-                                                                   (w.styles[b].reverse ? 1 : 0)));
-    w.made = MadeStrings{};
+            BlankLook(byBackground ? b & kBackgroundBits
+                                   : (w.styles[b].back + 1) * 2 + (w.styles[b].reverse ? 1 : 0));
+    for (int b = 0; b < 256; ++b)
+        w.erasedLooks[b] = w.styles[b].reverse ? kUnknownLook : w.blankLooks[b];
+    ForgetMadeStrings(w.made);
+    w.shown.fill(kUnknownLook);
     w.cleared = false;
 }
 
@@ -533,29 +688,40 @@ std::string ForgetScreen(ScreenWriter& w) {
     return out;
 }
 
-std::string UpdateScreen(ScreenWriter& w, const std::uint8_t* cells, int cursorRow, int cursorCol,
-                         bool placeCursor) {
-    std::string out;
-    // The program asks again and again while it waits for a key: the same
-    // image shows already.
-    if (w.cleared && std::memcmp(cells, w.lastCells.data(), w.lastCells.size()) == 0) {
-        if (placeCursor) MoveTo(w, out, cells, 0, cursorRow, cursorCol);
-        return out;
-    }
-    std::memcpy(w.lastCells.data(), cells, w.lastCells.size());
-    FillWanted(w, cells);
+const std::string& UpdateScreen(ScreenWriter& w, const std::uint8_t* cells, int cursorRow,
+                                int cursorCol, bool placeCursor) {
+    std::string& out = w.out;
+    out.clear();
+    if (out.capacity() < kOutReserve) out.reserve(kOutReserve);
+    std::uint32_t pending = RowsFrom(0, kRows - 1);  // rows that may not show their image yet
     if (!w.cleared) {
+        FillWanted(w, cells);
         Clear(w, out, cells);
     } else {
-        bool shown[kRows];
-        int differ = 0;
-        for (int y = 0; y < kRows; ++y) differ += (shown[y] = RowShows(w, y, y)) ? 0 : 1;
-        if (differ >= kMinScrolledRows && CanScroll(w)) {
-            Shift s = FindShift(w, shown);
-            if (s.last - s.first + 1 >= kMinScrolledRows) ScrollBand(w, out, cells, s);
+        // The program asks again and again while it waits for a key: the
+        // same image shows already.
+        const std::uint32_t changed = RefreshWanted(w, cells);
+        if (changed == 0) {
+            if (placeCursor) MoveTo(w, out, cells, 0, cursorRow, cursorCol);
+            return out;
+        }
+        // A row whose cells did not change and that showed wholly still does.
+        pending = 0;
+        for (std::uint32_t rows = changed | w.unsettled; rows != 0; rows &= rows - 1) {
+            int y = std::countr_zero(rows);
+            if (!Differing(w, y, 0).Empty()) pending |= 1u << y;
+        }
+        if (std::popcount(pending) >= kMinScrolledRows && CanScroll(w)) {
+            Shift s = FindShift(w, pending);
+            if (s.last - s.first + 1 >= kMinScrolledRows) ScrollBand(w, out, cells, s, pending);
         }
     }
-    for (int y = 0; y < kRows && y < w.termLines; ++y) DrawRow(w, out, cells, y, y);
+    w.unsettled = 0;
+    for (int y = 0; y < kRows; ++y) {
+        bool whole =
+            y < w.termLines && ((pending & (1u << y)) == 0 || DrawRow(w, out, cells, y, y));
+        if (!whole) w.unsettled |= 1u << y;
+    }
     if (placeCursor) MoveTo(w, out, cells, 0, cursorRow, cursorCol);
     return out;
 }

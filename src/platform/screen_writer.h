@@ -37,30 +37,50 @@ struct TerminalStrings {
     bool lastCellScrolls = false;  // writing the bottom-right cell scrolls
 };
 
-// The terminal's one-number strings as made for each number; empty until
-// first asked for.
+// A cell as the terminal shows it: a glyph cell by its glyph (low byte) and
+// attribute, a blank by a code of the background alone (a blank's glyph in
+// the low byte, never 0xFF above it).
+using Look = std::uint16_t;
+constexpr Look kUnknownLook = 0xFF20;  // a cell whose look is not known
+
+// The UTF-8 of a code-page byte: at most three bytes, as the code page's
+// glyphs are all in the Basic Multilingual Plane.
+struct Glyph {
+    char bytes[3];
+    std::uint8_t size;
+};
+
+// The terminal's strings for numbers, as made for each number; empty until
+// first asked for. A key asks for the same few over and over.
 struct MadeStrings {
     std::array<std::string, 81> column, right, erase;
+    std::array<std::string, 16> fore, back;
+    std::array<std::string, 26> scrollUpBy, scrollDownBy;
+    std::array<std::string, 25 * 80> moveTo;  // to each cell of the image
+    std::string spare;                        // the last one made for a number beyond the slots
 };
 
 struct ScreenWriter {
     TerminalStrings strings;
     ColourDepth depth = ColourDepth::kSixteen;
     int termLines = 25, termColumns = 80;  // the terminal's size
-    std::array<std::string, 256> glyphs;   // UTF-8 of each code-page byte
+    std::array<Glyph, 256> glyphs{};       // of each code-page byte
     std::array<CellStyle, 256> styles;
-    // What each cell shows as far as known, as a look (0: unknown): blanks
-    // by background alone, other cells by glyph and attribute.
-    std::array<std::uint32_t, 2000> shown{};
-    std::array<std::uint32_t, 2000> wanted{};     // the image being drawn, as looks
-    std::array<std::uint8_t, 4000> lastCells{};   // the cells of the last update
-    std::array<std::uint32_t, 256> blankLooks{};  // the look of a blank of each attribute
-    std::uint8_t blankBits = 0;  // the attribute bits a blank's look is made of; 0: by the table
+    // What each cell shows as far as known, and the image being drawn.
+    std::array<Look, 2000> shown{}, wanted{};
+    std::array<std::uint8_t, 4000> lastCells{};  // the cells of the last update
+    std::array<Look, 256> blankLooks{};          // the look of a blank of each attribute
+    // What an erase leaves with the pen at each attribute, where the terminal
+    // erases in colour: unknown for reverse video.
+    std::array<Look, 256> erasedLooks{};
+    std::uint32_t unsettled = ~0u;  // rows that may not have shown wholly after the last update
+    std::uint16_t blankMask = 0;    // a blank's look is its cell's bits under this; 0: by the table
     // A hash of each shown row's middle, which moves with the row; a set bit
     // of staleMiddles: that row's is to be made again.
     std::array<std::uint64_t, 25> shownMiddles{};
     std::uint32_t staleMiddles = ~0u;
     MadeStrings made;
+    std::string out;                        // the bytes of the last update
     bool cleared = false;                   // false: the next update clears the screen first
     int penAttr = -1;                       // the attribute the pen was last set for; -1 unknown
     int row = -1, col = -1;                 // the cursor; -1 unknown (a column
@@ -74,9 +94,9 @@ void SetUpScreenWriter(ScreenWriter& w, ColourDepth depth, const char32_t* glyph
 
 // The bytes that turn the shown image into cells (4,000 bytes of character
 // and attribute pairs), with the cursor left at (cursorRow, cursorCol) when
-// placeCursor is set.
-std::string UpdateScreen(ScreenWriter& w, const std::uint8_t* cells, int cursorRow, int cursorCol,
-                         bool placeCursor);
+// placeCursor is set. They stay in the writer until its next update.
+const std::string& UpdateScreen(ScreenWriter& w, const std::uint8_t* cells, int cursorRow,
+                                int cursorCol, bool placeCursor);
 
 // After a resize or a foreign write: the next update starts from a clear
 // screen. Returns what resets the scroll region, if one is set.
