@@ -44,8 +44,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A key typed within this of the last look waits for the next one, which
-// comes before the program next waits.
+// Within this of the terminal having had nothing more, it is not asked again:
+// a key typed meanwhile is read when the program next waits, after the screen.
 constexpr auto kLookAgainAfter = std::chrono::microseconds(200);
 
 // ECMA-48 bidirectional support mode: explicit (l) makes a terminal that would
@@ -203,8 +203,10 @@ class TerminalBackend final : public Backend {
     KeyTable keys_;
     KeyInput input_;
     Clock::time_point lastByte_ = Clock::now();
-    Clock::time_point lastEmptyLook_{};  // when the terminal last had nothing typed
-    std::optional<KeyEvent> waiting_;    // decoded by the key-pressed test
+    // When the terminal last had nothing more typed: a look that found
+    // nothing, or a read that took all there was.
+    Clock::time_point lastLook_{};
+    std::optional<KeyEvent> waiting_;  // decoded by the key-pressed test
     ScreenWriter writer_;
     std::string hideCursor_, showCursor_, normal_, bell_;
     std::string enter_, leave_;  // the alternate screen and keypad mode, in and out
@@ -365,10 +367,18 @@ void TerminalBackend::ShowSizeNotice() {
     noticeShown_ = true;
 }
 
+// The time since the last byte matters only to a sequence still incomplete:
+// whether to wait for its rest or take it as it stands. It is read from the
+// clock only then.
 KeyStatus TerminalBackend::Decode(KeyEvent& key) {
-    input_.idleMs = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_).count());
+    input_.idleMs = 0;
     KeyStatus status = NextKey(keys_, input_, key);
+    if (status == KeyStatus::kIncomplete) {
+        input_.idleMs = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_)
+                .count());
+        if (input_.idleMs >= kEscapeWaitMs) status = NextKey(keys_, input_, key);
+    }
     if (status == KeyStatus::kBreak) throw ProgramExit{kBreakExit, "^C"};
     return status;
 }
@@ -384,6 +394,7 @@ void TerminalBackend::ReadInput(int timeoutMs) {
     if (timeoutMs >= 0) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
         int n = poll(&p, 1, timeoutMs);
+        if (n == 0) lastLook_ = Clock::now();
         if (n <= 0) return;
         if ((p.revents & POLLIN) == 0) InputClosed();
     }
@@ -396,6 +407,7 @@ void TerminalBackend::ReadInput(int timeoutMs) {
     }
     input_.pending.append(buf, static_cast<std::size_t>(got));
     lastByte_ = Clock::now();
+    if (static_cast<std::size_t>(got) < sizeof buf) lastLook_ = lastByte_;
 }
 
 // A key already typed is handed on before the screen is brought up to date:
@@ -403,8 +415,10 @@ void TerminalBackend::ReadInput(int timeoutMs) {
 // title pages skipped at start, a held-down arrow) cost no frames that would
 // be overwritten at once. The screen is shown whenever the program would wait.
 // The program asks several times for each key it handles: bytes already read
-// are decoded first, and a look at the terminal that found nothing a moment
-// ago is not made again.
+// are decoded first, and the terminal is not asked again within a moment of
+// having had nothing more: a key's own handling is over well within it, so a
+// key costs no look of its own, while keys that come during a long task
+// (a global search) are still found before its screen is sent.
 bool TerminalBackend::KeyReady() {
     if (waiting_) return true;
     KeyEvent key;
@@ -412,12 +426,8 @@ bool TerminalBackend::KeyReady() {
         waiting_ = key;
         return true;
     }
-    Clock::time_point now = Clock::now();
-    if (!input_.pending.empty() || now - lastEmptyLook_ > kLookAgainAfter) {
-        ReadInput(0);
-        if (input_.pending.empty()) lastEmptyLook_ = now;
-    }
-    if (Decode(key) != KeyStatus::kKey) return false;
+    if (!input_.pending.empty() || Clock::now() - lastLook_ > kLookAgainAfter) ReadInput(0);
+    if (input_.pending.empty() || Decode(key) != KeyStatus::kKey) return false;
     waiting_ = key;
     return true;
 }
