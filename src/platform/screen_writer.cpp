@@ -15,8 +15,7 @@ constexpr int kRows = 25, kColumns = 80;
 constexpr int kMinScrolledRows = 3;  // fewer are cheaper drawn than scrolled
 constexpr int kMaxWrittenGap = 4;    // longer gaps are seldom shorter written than skipped
 constexpr std::uint8_t kBackgroundBits = 0x70;
-constexpr std::size_t kRowBytes = 2 * kColumns;  // of cells
-constexpr std::size_t kOutReserve = 8192;        // most updates fit
+constexpr std::size_t kOutReserve = 8192;  // most updates fit
 
 int Cell(int y, int x) {
     return y * kColumns + x;
@@ -65,53 +64,54 @@ bool BackgroundDecidesBlanks(const ScreenWriter& w) {
     return true;
 }
 
-// Row y of the image as looks. Where the background bits make a blank's
-// look, a cell's two bytes are its look, a blank's under the mask: a loop the
-// compiler widens.
-void FillWantedRow(ScreenWriter& w, const std::uint8_t* cells, int y) {
+// Row y of the image as looks; returns whether they changed. Where the
+// background bits make a blank's look, a cell's two bytes are its look, a
+// blank's under the mask: eight cells at a time where the machine can.
+bool FillWantedRow(ScreenWriter& w, const std::uint8_t* cells, int y) {
     const std::uint8_t* from = cells + Cell(y, 0) * 2;
     Look* to = &w.wanted[Cell(y, 0)];
     const Look mask = w.blankMask;
+    Look changed = 0;
     if (mask == 0 || std::endian::native != std::endian::little) {
-        for (int x = 0; x < kColumns; ++x) to[x] = LookOf(w, from[2 * x], from[2 * x + 1]);
-        return;
+        for (int x = 0; x < kColumns; ++x) {
+            Look look = LookOf(w, from[2 * x], from[2 * x + 1]);
+            changed |= look ^ to[x];
+            to[x] = look;
+        }
+        return changed != 0;
     }
 #if defined(__SSE2__)
     static_assert(kColumns % 8 == 0);
     const __m128i glyphBits = _mm_set1_epi16(0xFF), blank = _mm_set1_epi16(' '),
                   blankMask = _mm_set1_epi16(static_cast<short>(mask)), all = _mm_set1_epi16(-1);
+    __m128i differ = _mm_setzero_si128();
     for (int x = 0; x < kColumns; x += 8) {
+        __m128i* at = reinterpret_cast<__m128i*>(to + x);
         __m128i cell = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * x));
         __m128i isBlank = _mm_cmpeq_epi16(_mm_and_si128(cell, glyphBits), blank);
-        __m128i keep = _mm_or_si128(_mm_andnot_si128(isBlank, all), blankMask);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_and_si128(cell, keep));
+        __m128i look = _mm_and_si128(cell, _mm_or_si128(_mm_andnot_si128(isBlank, all), blankMask));
+        differ = _mm_or_si128(differ, _mm_xor_si128(look, _mm_loadu_si128(at)));
+        _mm_storeu_si128(at, look);
     }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) != 0xFFFF;
 #else
     for (int x = 0; x < kColumns; ++x) {
         Look cell;
         std::memcpy(&cell, from + 2 * x, sizeof cell);
-        to[x] = IsBlank(from[2 * x]) ? static_cast<Look>(cell & mask) : cell;
+        Look look = IsBlank(from[2 * x]) ? static_cast<Look>(cell & mask) : cell;
+        changed |= look ^ to[x];
+        to[x] = look;
     }
+    return changed != 0;
 #endif
 }
 
-void FillWanted(ScreenWriter& w, const std::uint8_t* cells) {
-    std::memcpy(w.lastCells.data(), cells, w.lastCells.size());
-    for (int y = 0; y < kRows; ++y) FillWantedRow(w, cells, y);
-}
-
-// The rows whose cells are the same as at the last update keep their looks;
-// the others are made again. Returns the rows that changed, one bit each.
+// The image as looks; returns the rows whose looks changed, one bit each.
+// A change of cells that shows no different (a blank's foreground) is none.
 std::uint32_t RefreshWanted(ScreenWriter& w, const std::uint8_t* cells) {
-    if (std::memcmp(cells, w.lastCells.data(), w.lastCells.size()) == 0) return 0;
     std::uint32_t changed = 0;
-    for (int y = 0; y < kRows; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * kRowBytes;
-        if (std::memcmp(cells + at, &w.lastCells[at], kRowBytes) == 0) continue;
-        std::memcpy(&w.lastCells[at], cells + at, kRowBytes);
-        FillWantedRow(w, cells, y);
-        changed |= 1u << y;
-    }
+    for (int y = 0; y < kRows; ++y)
+        if (FillWantedRow(w, cells, y)) changed |= 1u << y;
     return changed;
 }
 
@@ -695,17 +695,17 @@ const std::string& UpdateScreen(ScreenWriter& w, const std::uint8_t* cells, int 
     if (out.capacity() < kOutReserve) out.reserve(kOutReserve);
     std::uint32_t pending = RowsFrom(0, kRows - 1);  // rows that may not show their image yet
     if (!w.cleared) {
-        FillWanted(w, cells);
+        RefreshWanted(w, cells);
         Clear(w, out, cells);
     } else {
-        // The program asks again and again while it waits for a key: the
-        // same image shows already.
+        // The same image shows already (the program may ask again while it
+        // waits for a key).
         const std::uint32_t changed = RefreshWanted(w, cells);
         if (changed == 0) {
             if (placeCursor) MoveTo(w, out, cells, 0, cursorRow, cursorCol);
             return out;
         }
-        // A row whose cells did not change and that showed wholly still does.
+        // A row whose looks did not change and that showed wholly still does.
         pending = 0;
         for (std::uint32_t rows = changed | w.unsettled; rows != 0; rows &= rows - 1) {
             int y = std::countr_zero(rows);

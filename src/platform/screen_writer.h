@@ -68,8 +68,7 @@ struct ScreenWriter {
     std::array<CellStyle, 256> styles;
     // What each cell shows as far as known, and the image being drawn.
     std::array<Look, 2000> shown{}, wanted{};
-    std::array<std::uint8_t, 4000> lastCells{};  // the cells of the last update
-    std::array<Look, 256> blankLooks{};          // the look of a blank of each attribute
+    std::array<Look, 256> blankLooks{};  // the look of a blank of each attribute
     // What an erase leaves with the pen at each attribute, where the terminal
     // erases in colour: unknown for reverse video.
     std::array<Look, 256> erasedLooks{};

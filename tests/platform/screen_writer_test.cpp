@@ -402,5 +402,22 @@ TEST(ScreenWriter, ScatteredChangesAndAForgottenScreenOnEveryTerminal) {
     }
 }
 
+// After a suspend the shell has written over the terminal; the image the
+// program shows is the one it showed before, and every cell of it must come
+// back, whatever the writer kept of the rows it had drawn.
+TEST(ScreenWriter, TheSameImageAfterAForgottenScreenIsDrawnAgainOnEveryTerminal) {
+    for (const Profile& p : Profiles()) {
+        SCOPED_TRACE(p.term);
+        Session run(p);
+        run.Show(ListScreen(100));
+        const Image image = ListScreen(101, 105);
+        run.Show(image);
+        run.m.Play(ForgetScreen(run.w));
+        run.m.Play("\x1b[m\x1b[H\x1b[2J$ fg\r\n"s);  // the shell's prompt and its colours
+        run.Show(image);
+        ExpectShows(run.m, run.w, image, "after the suspend");
+    }
+}
+
 }  // namespace
 }  // namespace fehrest
