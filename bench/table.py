@@ -3,8 +3,9 @@
 
 A benchmark is a row when it sets the counter `ours` (and `peer` when it has
 one); its label is "<unit>" or "<unit>;<peer name>". The row shows the median
-of the repetitions. Benchmarks without `ours` are diagnostics and stay in the
-JSON only. Standard library only.
+of the repetitions. A counter `pty_alone` adds a row after it: the same
+measure for the pty alone, for reading the row against. Benchmarks without
+`ours` are diagnostics and stay in the JSON only. Standard library only.
 
     python3 bench/table.py build/bench-results/*.json
 """
@@ -145,6 +146,16 @@ def rows_of(data, source, problems):
                 unit or "—",
             ]
         )
+        if "pty_alone" in b:
+            rows.append(
+                [
+                    title(b.get("run_name", b.get("name", "?"))) + ": the pty's round trip alone (diagnostic)",
+                    number(b["pty_alone"]),
+                    "—",
+                    "—",
+                    unit or "—",
+                ]
+            )
     return rows
 
 

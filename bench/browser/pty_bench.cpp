@@ -12,9 +12,11 @@
 // keys typed ahead.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "pty_driver.h"
 #include "support/scenario.h"
@@ -124,15 +126,44 @@ void BM_BytesPerKey(benchmark::State& state, Key key) {
     Report(state, ours.bytes, less.bytes, "bytes");
 }
 
+Side PtyAlone() {
+    return {{PTY_ECHO_BINARY}, "", "j", "k", " ", "b", "q"};
+}
+
+const std::string& KeyOf(const Side& side, Key key) {
+    return key == Key::kDown ? side.down : key == Key::kPageDown ? side.pageDown : side.pageUp;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Key to the last byte of its screen, as the median of many keys. The two
+// programs (and the pty alone) take the keys in turn, one each, so that the
+// machine's ups and downs fall on all of them alike.
 void BM_KeyToScreen(benchmark::State& state, Key key) {
-    double ours = 0, less = 0;
-    int runs = 0;
+    constexpr int kTimedKeys = 100;
+    const Side sides[] = {Ours(), Less(), PtyAlone()};
+    std::vector<double> micros[3];
     for (auto _ : state) {
-        ours += MeasureKey(Ours(), key, KeyCount(key)).micros;
-        less += MeasureKey(Less(), key, KeyCount(key)).micros;
-        ++runs;
+        PtyProgram programs[3];
+        programs[0] = Start(sides[0]);
+        programs[1] = Start(sides[1]);
+        // The echo draws nothing at first; one key answered shows it is ready.
+        programs[2] = Spawn(sides[2].argv, TheFiles().dir.path());
+        if (Press(programs[2], "j", kKeyMs, kQuietMs).bytes == 0)
+            throw std::runtime_error("the pty echo did not answer");
+        for (int i = 0; i < kTimedKeys; ++i)
+            for (int s = 0; s < 3; ++s) {
+                Clock::time_point sent;
+                Output out = Press(programs[s], KeyOf(sides[s], key), kKeyMs, kQuietMs, &sent);
+                micros[s].push_back(Ms(out.last - sent) * 1000.0);
+            }
+        for (int s = 0; s < 3; ++s) End(programs[s], sides[s]);
     }
-    Report(state, ours / runs, less / runs, "µs");
+    Report(state, Median(micros[0]), Median(micros[1]), "µs");
+    state.counters["pty_alone"] = Median(micros[2]);
 }
 
 // Spawn to the last byte of the first screen (for fehrest the main screen,
