@@ -8,6 +8,7 @@
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "browser/level_filter.h"
+#include "browser/list_drawing.h"
 #include "persian/text_order.h"
 #include "text/string_utils.h"
 
@@ -31,7 +32,6 @@ constexpr int kWindowNumberColumn = 76;
 constexpr int kThumbTop = 4;
 constexpr int kThumbSpan = 18;
 constexpr int kScrollColumn = 80;
-constexpr int kHitMarkColumn = 79;
 constexpr std::uint8_t kArrowUp = 0x18, kArrowDown = 0x19;
 constexpr std::uint8_t kArrowLitDown = 1, kArrowLitUp = 2;
 
@@ -128,159 +128,6 @@ void DrawLitArrow(Program& p) {
     }
 }
 
-// Title bytes as glyphs in the current colours from the cursor on, within its
-// row. A title is text of the code page; a control byte in it (a misaligned or
-// damaged index puts line ends there) shows as its glyph instead of ringing,
-// moving the cursor or scrolling the screen. Bytes straight from a record get
-// the replacement reading an entry gives its title (the stored A shown as
-// alef with madda).
-template <bool FromRecord>
-void WriteGlyphs(Console& c, const std::uint8_t* bytes, int n) {
-    const int count = std::clamp(n, 0, std::max(0, kScreenColumns + 1 - c.cursorX));
-    if (count == 0) return;
-    std::uint8_t* cell = c.cells.data() + CellOffset(c.cursorX, c.cursorY);
-    if (FromRecord)
-        StoreCells(cell, bytes, count, Attr(c.fore, c.back), kStoredAlefMadda, kAlefMadda);
-    else
-        StoreCells(cell, bytes, count, Attr(c.fore, c.back));
-    c.cursorX += count;
-}
-
-// The colours of a list line for an entry of these numbers.
-void SetLineColours(Program& p, int s, std::int32_t index, std::int32_t subNo,
-                    std::int32_t partNo) {
-    const ScreenColours& col = p.colours;
-    int fore = col.partTitleFore, back = col.partTitleBack;
-    if (subNo == 0) {
-        fore = col.mainTitleFore;
-        back = col.mainTitleBack;
-    } else if (partNo == 0) {
-        fore = col.subTitleFore;
-        back = col.subTitleBack;
-    }
-    if (s == 0 && index == p.words.state.foundEntry - 1) {
-        fore |= 8;
-        back = col.foundBack;
-    }
-    SetBack(p.console, back);
-    SetFore(p.console, fore);
-}
-
-// Main titles keep a fixed window on the title; the others follow the
-// horizontal scroll. The first title byte shown, from 1.
-int FirstShownByte(const ScreenLayout& l, std::int32_t subNo) {
-    return subNo > 0 ? l.scrollOffset : l.titleLength - l.listWidth;
-}
-
-// The title bytes of a list line from its first shown byte on, in the
-// current colours.
-template <bool FromRecord>
-void WriteLineTitle(Program& p, int k, const std::uint8_t* title, int titleLength,
-                    std::int32_t subNo) {
-    const ScreenLayout& l = p.layout;
-    GotoXY(p.console, l.listColumn, l.listTop + k - 1);
-    const int from = FirstShownByte(l, subNo);
-    const int shown = std::clamp(titleLength - (from - 1), 0, static_cast<int>(l.listWidth));
-    WriteGlyphs<FromRecord>(p.console, title + (from - 1), shown);
-}
-
-// One list line for currentEntry on list row k (from 1).
-void DrawEntryLine(Program& p, int s, int k) {
-    Console& c = p.console;
-    const ScreenLayout& l = p.layout;
-    const IndexEntry& e = p.browser.currentEntry;
-    SetLineColours(p, s, e.index, e.subNo, e.partNo);
-    WriteLineTitle<false>(p, k, e.title.data(), e.title.length, e.subNo);
-    if (s > 0) {
-        SetBack(c, p.colours.hitMarkBack);
-        SetFore(c, p.colours.hitMarkFore);
-        GotoXY(c, kHitMarkColumn, l.listTop + k - 1);
-        WriteChar(c, e.hitMark);
-    }
-}
-
-void RememberShown(Program& p) {
-    const IndexEntry& e = p.browser.currentEntry;
-    IndexEntry& prev = p.browser.previousEntry;
-    prev.title = e.title;
-    prev.levelMark = e.levelMark;
-    prev.mainNo = e.mainNo;
-    prev.subNo = e.subNo;
-    prev.partNo = e.partNo;
-    prev.index = e.index;
-}
-
-// Whether the level filter shows the entry just read. Where its level mark
-// decides, the rest of it stays held back: a caller that draws it settles it.
-bool ShownAfterRead(Program& p, DeferredRecord& deferred, const LevelTable& levels) {
-    if (deferred.pending) {
-        const std::uint8_t mark = p.browser.currentEntry.levelMark;
-        if (HiddenByMark(levels, mark)) return false;
-        if (ShownByMark(levels, mark)) return true;
-    }
-    SettleEntry(p, deferred);
-    return IsVisible(p.browser.currentEntry, levels);
-}
-
-// The main window's list from its records where the file layer holds them,
-// each looked at in place: a page passes over many records and draws 21, and
-// only the last read and the last shown need to become entries. Leaves
-// currentEntry, previousEntry and the slot as reading entry by entry would;
-// stops where a record is not at hand, for that reading to go on. Returns the
-// lines drawn.
-int DrawListInPlace(Program& p, const LevelTable& levels) {
-    BrowserState& b = p.browser;
-    WindowSlot& slot = b.slots[0];
-    std::int32_t next = EntryIndexAt(p, 0);
-    const std::uint8_t *lastRead = nullptr, *lastShown = nullptr;
-    RememberedSubPart numbers;
-    int k = 0;
-    while (k < p.layout.listRows) {
-        const std::uint8_t* raw = NextRecordInPlace(b);
-        if (raw == nullptr) break;
-        lastRead = raw;
-        const std::int32_t index = next++;
-        const std::uint8_t mark = raw[kRecordMarkOffset];
-        if (HiddenByMark(levels, mark)) continue;
-        SubPartOfRecord(numbers, raw);
-        const std::int32_t subNo = numbers.subNo, partNo = numbers.partNo;
-        if (!IsVisible(levels, mark, subNo, partNo)) continue;
-        lastShown = raw;
-        ++k;
-        if (k == 1) slot.firstShown = index;
-        slot.lastShown = index;
-        SetLineColours(p, 0, index, subNo, partNo);
-        WriteLineTitle<true>(p, k, raw, kRecordTitleWidth, subNo);
-    }
-    if (lastShown != nullptr) {
-        TakeWholeRecord(b.currentEntry, lastShown, slot.lastShown);
-        RememberShown(p);
-    }
-    if (lastRead != nullptr) {
-        if (lastRead != lastShown) TakeWholeRecord(b.currentEntry, lastRead, next - 1);
-        slot.current = next - 1;
-    }
-    return k;
-}
-
-void DrawList(Program& p, int s) {
-    WindowSlot& slot = p.browser.slots[s];
-    const LevelTable levels = LevelTableOf(p.levels);
-    int k = s == 0 && CanReadInPlace(p) ? DrawListInPlace(p, levels) : 0;
-    DeferredRecord deferred;
-    while (!AtEnd(p, s) && k < p.layout.listRows) {
-        ReadPastHidden(p, s, deferred, levels);
-        if (!ShownAfterRead(p, deferred, levels)) continue;
-        SettleEntry(p, deferred);
-        ++k;
-        if (k == 1) slot.firstShown = p.browser.currentEntry.index;
-        slot.lastShown = p.browser.currentEntry.index;
-        DrawEntryLine(p, s, k);
-        RememberShown(p);
-    }
-    SettleEntry(p, deferred);
-}
-
 void DrawThumb(Program& p, int s) {
     const WindowSlot& slot = p.browser.slots[s];
     Console& c = p.console;
@@ -305,17 +152,53 @@ int ThumbRow(std::int32_t firstShown, std::int32_t entryCount) {
     return kThumbTop + static_cast<int>(std::clamp<std::int64_t>(t, 0, kThumbSpan));
 }
 
+namespace {
+
+// Whether nothing DrawWindow draws before the main window's list reaches the
+// list's cells (its rows within the screen and above the last one, which a
+// step past the scroll column would scroll; its columns left of that column;
+// the search field on a row of its own, its word free of control bytes), so
+// that those cells need not be restored before the list paints them.
+bool ListPaintedAlone(const Program& p) {
+    const ScreenLayout& l = p.layout;
+    const int bottom = l.listTop + l.listRows - 1;
+    if (p.browser.currentSlot != 0 || l.listRows < 1 || l.listWidth < 1 || l.listTop < 2 ||
+        bottom >= kScreenRows || l.listColumn < 1 || l.listColumn + l.listWidth > kScrollColumn)
+        return false;
+    if ((l.searchRow >= l.listTop && l.searchRow <= bottom) || l.searchRow < 1 ||
+        l.searchRow > kScreenRows || l.searchLeft < 1 || l.searchRight > kScreenColumns ||
+        l.searchRight <= p.searchLine.text.capacity)
+        return false;
+    const PStr<20>& word = p.searchLine.text;
+    return std::none_of(word.data(), word.data() + word.size(), IsControlByte);
+}
+
+}  // namespace
+
 void DrawWindow(Program& p) {
     Console& c = p.console;
+    const ScreenLayout& l = p.layout;
     const int s = p.browser.currentSlot;
-    RestoreScreen(c, p.screenImage);
+    // The list's cells are most of the screen and the list paints nearly all
+    // of them: those it leaves are restored after it.
+    const bool listAlone = ListPaintedAlone(p);
+    const int right = l.listColumn + l.listWidth - 1, bottom = l.listTop + l.listRows - 1;
+    if (listAlone)
+        RestoreAround(c, p.screenImage, l.listColumn, l.listTop, right, bottom);
+    else
+        RestoreScreen(c, p.screenImage);
     SetBack(c, p.colours.screenBack);
     SetFore(c, p.colours.frameFore);
     DrawHeader(p, s);
     DrawLitArrow(p);
     DrawSearchLine(p);
     SetBack(c, p.colours.screenBack);
-    DrawList(p, s);
+    std::uint8_t widths[256] = {};  // one for each list row there can be
+    DrawList(p, s, widths);
+    if (listAlone)
+        for (int k = 0; k < l.listRows; ++k)
+            if (widths[k] < l.listWidth)
+                RestoreCells(c, p.screenImage, l.listColumn + widths[k], right, l.listTop + k);
     DrawThumb(p, s);
 }
 

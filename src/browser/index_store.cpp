@@ -290,6 +290,34 @@ void TakePartOfRecord(Program& p, DeferredRecord& deferred, const std::uint8_t* 
 
 }  // namespace
 
+namespace {
+
+// The next record of slot 0 for a reader that holds one back: looked at in
+// place where the file layer holds it, else read beside the held one, which
+// is first copied out of the file layer's memory (the read may refill that).
+// Sets `bytes` to where the record is; returns the count got.
+std::size_t ReadForHolding(File& index, DeferredRecord& d, const std::uint8_t*& bytes) {
+    bytes = ReadInPlace(index, kIndexRecordLength);
+    if (bytes != nullptr) return kIndexRecordLength;
+    if (d.pending && d.heldAt != d.raw[d.held]) {
+        std::memcpy(d.raw[d.held], d.heldAt, kIndexRecordLength);
+        d.heldAt = d.raw[d.held];
+    }
+    std::uint8_t* into = d.raw[1 - d.held];
+    bytes = into;
+    return ReadBlock(index, into, kIndexRecordLength);
+}
+
+// A whole record ReadForHolding got becomes the held one. It replaces every
+// field, so the one held back before it needs no settling.
+void Hold(DeferredRecord& d, const std::uint8_t* bytes) {
+    if (bytes == d.raw[1 - d.held]) d.held = 1 - d.held;
+    d.heldAt = bytes;
+    d.pending = true;
+}
+
+}  // namespace
+
 void ReadEntryDeferred(Program& p, int slot, DeferredRecord& deferred) {
     IndexEntry& e = p.browser.currentEntry;
     // A title of another length than the stored one takes no whole records.
@@ -303,13 +331,10 @@ void ReadEntryDeferred(Program& p, int slot, DeferredRecord& deferred) {
     const bool atEnd = AtEndOfFile(index);
     e.index = atEnd ? -1 : EntryIndexInside(p, 0);
     e.hitMark = 0;
-    std::uint8_t* raw = deferred.raw[1 - deferred.held];
-    std::size_t got = atEnd ? 0 : ReadBlock(index, raw, kIndexRecordLength);
+    const std::uint8_t* raw = deferred.raw[1 - deferred.held];
+    const std::size_t got = atEnd ? 0 : ReadForHolding(index, deferred, raw);
     if (got == kIndexRecordLength) {
-        // A whole record replaces every field, so the one held back before it
-        // needs no settling.
-        deferred.held = 1 - deferred.held;
-        deferred.pending = true;
+        Hold(deferred, raw);
         e.levelMark = raw[kMarkOffset];
     } else {
         TakePartOfRecord(p, deferred, raw, got);
@@ -324,11 +349,11 @@ void ReadPastHidden(Program& p, int slot, DeferredRecord& deferred, const LevelT
     // Only whole records of slot 0 are held back, and each read of one moves
     // exactly one entry on.
     while (deferred.pending && HiddenByMark(levels, e.levelMark) && !AtEndOfFile(index)) {
-        std::uint8_t* raw = deferred.raw[1 - deferred.held];
-        const std::size_t got = ReadBlock(index, raw, kIndexRecordLength);
+        const std::uint8_t* raw;
+        const std::size_t got = ReadForHolding(index, deferred, raw);
         p.browser.slots[0].current = ++e.index;
         if (got == kIndexRecordLength) {
-            deferred.held = 1 - deferred.held;
+            Hold(deferred, raw);
             e.levelMark = raw[kMarkOffset];
             continue;
         }
@@ -339,7 +364,7 @@ void ReadPastHidden(Program& p, int slot, DeferredRecord& deferred, const LevelT
 void SettleEntry(Program& p, DeferredRecord& deferred) {
     if (!deferred.pending) return;
     IndexEntry& e = p.browser.currentEntry;
-    FillWholeRecord(e, deferred.raw[deferred.held]);
+    FillWholeRecord(e, deferred.heldAt);
     e.mainNo = RememberedValue(deferred.main, e.mainText);
     e.subNo = RememberedValue(deferred.sub, e.subText);
     e.partNo = RememberedValue(deferred.part, e.partText);

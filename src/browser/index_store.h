@@ -159,18 +159,44 @@ struct RememberedField {
     std::int32_t value = 0;
 };
 
+// The sub and part numbers of the records of a run, which neighbouring
+// records mostly share: the eight bytes from the sub field to the record's end
+// are compared in one step, and the fields parsed again only when those differ.
+struct RememberedSubPart {
+    std::uint64_t text = 0;
+    bool known = false;
+    std::int32_t subNo = 0, partNo = 0;
+};
+inline void SubPartOfRecord(RememberedSubPart& last, const std::uint8_t* raw) {
+    static_assert(kRecordSubOffset + 8 <= kIndexRecordLength);
+    std::uint64_t text;
+    std::memcpy(&text, raw + kRecordSubOffset, 8);
+    if (last.known && text == last.text) return;
+    last = {text, true, ParseNumberField(raw + kRecordSubOffset, kRecordSubWidth),
+            ParseNumberField(raw + kRecordPartOffset, kRecordPartWidth)};
+}
+
 // For readers that pass over many entries the level filter hides by their
 // level mark alone (a page of main titles reads hundreds of entries): a whole
 // index record read into slot 0's currentEntry with only its index, hit mark
-// and level mark set, the rest held back here until SettleEntry.
+// and level mark set, the rest held back here until SettleEntry. The record
+// is looked at where the file layer holds it, or copied into raw.
 struct DeferredRecord {
     // Two buffers, so that the next record is read beside the held one: a
     // read that comes up short must find the held one still whole.
     std::uint8_t raw[2][kIndexRecordLength];
     int held = 0;
     bool pending = false;
+    const std::uint8_t* heldAt = nullptr;  // the held record's bytes
     RememberedField main, sub, part;
+    RememberedSubPart subPart;
 };
+// The sub and part numbers of the record held back, as SettleEntry would give
+// them to an entry of the stored widths.
+inline const RememberedSubPart& HeldSubPart(DeferredRecord& deferred) {
+    SubPartOfRecord(deferred.subPart, deferred.heldAt);
+    return deferred.subPart;
+}
 // ReadEntry, but a whole record of slot 0 goes into `deferred`; anything else
 // is read at once (what was held back settled first). Until SettleEntry,
 // currentEntry has only its index, hit mark and level mark.
@@ -197,23 +223,6 @@ inline const std::uint8_t* NextRecordInPlace(BrowserState& b) {
 // An entry's fields as ReadEntry leaves them after reading a whole record
 // over an entry of stored widths.
 void TakeWholeRecord(IndexEntry& e, const std::uint8_t* raw, std::int32_t index);
-
-// The sub and part numbers of the records of a run, which neighbouring
-// records mostly share: the eight bytes from the sub field to the record's end
-// are compared in one step, and the fields parsed again only when those differ.
-struct RememberedSubPart {
-    std::uint64_t text = 0;
-    bool known = false;
-    std::int32_t subNo = 0, partNo = 0;
-};
-inline void SubPartOfRecord(RememberedSubPart& last, const std::uint8_t* raw) {
-    static_assert(kRecordSubOffset + 8 <= kIndexRecordLength);
-    std::uint64_t text;
-    std::memcpy(&text, raw + kRecordSubOffset, 8);
-    if (last.known && text == last.text) return;
-    last = {text, true, ParseNumberField(raw + kRecordSubOffset, kRecordSubWidth),
-            ParseNumberField(raw + kRecordPartOffset, kRecordPartWidth)};
-}
 
 // What a reader of many entries carries from one ReadEntryNumbers to the
 // next: the title its entry still lacks, and the last text and value of each

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/program.h"
 #include "support/scenario.h"
 
@@ -173,6 +175,13 @@ TEST_F(WindowTest, EmptyListKeepsTheShownEntries) {
     EXPECT_EQ(p->browser.slots[0].firstShown, 2);
     EXPECT_EQ(p->browser.slots[0].lastShown, 4);
     EXPECT_EQ(CharAt(p->console, 3, 3), ' ');
+    // The rows the first redraw filled are the saved screen's again, every
+    // cell of them.
+    for (int row = 3; row <= 5; ++row)
+        EXPECT_TRUE(std::equal(p->console.cells.begin() + CellOffset(1, row),
+                               p->console.cells.begin() + CellOffset(80, row) + 2,
+                               p->screenImage.begin() + CellOffset(1, row)))
+            << row;
 }
 
 // Records one byte short put line ends into the titles that follow: they show

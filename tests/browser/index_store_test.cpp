@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
+#include "browser/level_filter.h"
 #include "support/scenario.h"
 
 namespace fehrest {
@@ -71,6 +72,35 @@ TEST_F(StoreTest, ShortReadReplacesOnlyTheStartOfTheFields) {
     EXPECT_EQ(title.substr(92), "first ");  // the rest is the previous entry's
     EXPECT_EQ(Entry().levelMark, '/');
     EXPECT_EQ(Entry().partNo, 9);
+    EXPECT_TRUE(AtEnd(*p, 0));
+}
+
+// Records passed over are looked at where the file's read window holds them;
+// a cut record at the end, which the window must be moved for, goes over the
+// last of them as it does when each entry is read in turn.
+TEST_F(StoreTest, PassingHiddenEntriesToACutRecordLeavesWhatReadingEachDoes) {
+    std::string bytes;
+    // 585 records end 16 bytes before 64 KB, so the cut record lies across the
+    // end of the first read window.
+    for (int i = 0; i < 585; ++i)
+        bytes += test::IndexRecordBytes({"entry " + std::to_string(i), '.', i + 1, i % 7, i % 5});
+    bytes += std::string(50, 'z');
+    test::WriteFile(index, bytes);
+    p = test::ProgramOnIndex(index);
+    for (int i = 0; i <= 585; ++i) ReadEntry(*p, 0);
+    const IndexEntry each = Entry();
+
+    p = test::ProgramOnIndex(index);
+    p->levels.levelSet = "*";
+    p->levels.extraSet = "";
+    DeferredRecord deferred;
+    ReadPastHidden(*p, 0, deferred, LevelTableOf(p->levels));
+    SettleEntry(*p, deferred);
+    EXPECT_EQ(Entry().title.str(), each.title.str());
+    EXPECT_EQ(Entry().levelMark, each.levelMark);
+    EXPECT_EQ(Entry().mainText.str(), each.mainText.str());
+    EXPECT_EQ(Entry().partNo, each.partNo);
+    EXPECT_EQ(Entry().index, 585);
     EXPECT_TRUE(AtEnd(*p, 0));
 }
 

@@ -1,0 +1,23 @@
+// The list of the current window, drawn by DrawWindow, and the level test
+// the navigation keys share with it.
+#pragma once
+
+#include <cstdint>
+
+namespace fehrest {
+
+struct Program;
+struct DeferredRecord;
+struct LevelTable;
+
+// Up to listRows lines of slot s from wherever its file stands, setting its
+// first and last shown entries; widths[k] gets the title cells written on
+// list row k + 1 (rows not drawn keep theirs).
+void DrawList(Program& p, int s, std::uint8_t* widths);
+
+// Whether the level filter shows the entry just read. Where its level mark
+// decides, or its numbers read from the record held back do, the rest of it
+// stays held back: a caller that draws it settles it.
+bool ShownAfterRead(Program& p, DeferredRecord& deferred, const LevelTable& levels);
+
+}  // namespace fehrest
