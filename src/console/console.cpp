@@ -33,10 +33,13 @@ void StoreCells(std::uint8_t* cell, const std::uint8_t* bytes, int n, std::uint8
         const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
         const __m128i froms = _mm_set1_epi8(static_cast<char>(from));
         const __m128i tos = _mm_set1_epi8(static_cast<char>(to));
+        const bool replaces = from != to;
         auto step = [&](int at) {
             __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-            const __m128i hit = _mm_cmpeq_epi8(b, froms);
-            b = _mm_or_si128(_mm_andnot_si128(hit, b), _mm_and_si128(hit, tos));
+            if (replaces) {
+                const __m128i hit = _mm_cmpeq_epi8(b, froms);
+                b = _mm_or_si128(_mm_andnot_si128(hit, b), _mm_and_si128(hit, tos));
+            }
             auto* out = reinterpret_cast<__m128i*>(cell + 2 * at);
             _mm_storeu_si128(out, _mm_unpacklo_epi8(b, attrs));
             _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(b, attrs));
