@@ -64,55 +64,81 @@ bool BackgroundDecidesBlanks(const ScreenWriter& w) {
     return true;
 }
 
-// Row y of the image as looks; returns whether they changed. Where the
-// background bits make a blank's look, a cell's two bytes are its look, a
-// blank's under the mask: eight cells at a time where the machine can.
-bool FillWantedRow(ScreenWriter& w, const std::uint8_t* cells, int y) {
+// What making a row's looks found.
+enum RowFound { kLooksChanged = 1, kNotShown = 2 };
+
+// Row y of the image as looks, compared with the row's last looks and with
+// what it shows. Where the background bits make a blank's look, a cell's two
+// bytes are its look, a blank's under the mask: eight cells at a time where
+// the machine can.
+int FillWantedRow(ScreenWriter& w, const std::uint8_t* cells, int y) {
     const std::uint8_t* from = cells + Cell(y, 0) * 2;
     Look* to = &w.wanted[Cell(y, 0)];
+    const Look* shown = &w.shown[Cell(y, 0)];
     const Look mask = w.blankMask;
-    Look changed = 0;
+    Look changed = 0, unshown = 0;
+    auto found = [&changed, &unshown] {
+        return (changed ? kLooksChanged : 0) | (unshown ? kNotShown : 0);
+    };
     if (mask == 0 || std::endian::native != std::endian::little) {
         for (int x = 0; x < kColumns; ++x) {
             Look look = LookOf(w, from[2 * x], from[2 * x + 1]);
             changed |= look ^ to[x];
+            unshown |= look ^ shown[x];
             to[x] = look;
         }
-        return changed != 0;
+        return found();
     }
 #if defined(__SSE2__)
     static_assert(kColumns % 8 == 0);
     const __m128i glyphBits = _mm_set1_epi16(0xFF), blank = _mm_set1_epi16(' '),
                   blankMask = _mm_set1_epi16(static_cast<short>(mask)), all = _mm_set1_epi16(-1);
-    __m128i differ = _mm_setzero_si128();
+    __m128i differ = _mm_setzero_si128(), differShown = _mm_setzero_si128();
     for (int x = 0; x < kColumns; x += 8) {
         __m128i* at = reinterpret_cast<__m128i*>(to + x);
         __m128i cell = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * x));
         __m128i isBlank = _mm_cmpeq_epi16(_mm_and_si128(cell, glyphBits), blank);
         __m128i look = _mm_and_si128(cell, _mm_or_si128(_mm_andnot_si128(isBlank, all), blankMask));
         differ = _mm_or_si128(differ, _mm_xor_si128(look, _mm_loadu_si128(at)));
+        differShown = _mm_or_si128(
+            differShown,
+            _mm_xor_si128(look, _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + x))));
         _mm_storeu_si128(at, look);
     }
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) != 0xFFFF;
+    auto any = [](__m128i v) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) != 0xFFFF;
+    };
+    changed = any(differ);
+    unshown = any(differShown);
+    return found();
 #else
     for (int x = 0; x < kColumns; ++x) {
         Look cell;
         std::memcpy(&cell, from + 2 * x, sizeof cell);
         Look look = IsBlank(from[2 * x]) ? static_cast<Look>(cell & mask) : cell;
         changed |= look ^ to[x];
+        unshown |= look ^ shown[x];
         to[x] = look;
     }
-    return changed != 0;
+    return found();
 #endif
 }
 
-// The image as looks; returns the rows whose looks changed, one bit each.
-// A change of cells that shows no different (a blank's foreground) is none.
-std::uint32_t RefreshWanted(ScreenWriter& w, const std::uint8_t* cells) {
-    std::uint32_t changed = 0;
-    for (int y = 0; y < kRows; ++y)
-        if (FillWantedRow(w, cells, y)) changed |= 1u << y;
-    return changed;
+struct RowChanges {
+    std::uint32_t looks = 0;    // rows whose looks changed, one bit each
+    std::uint32_t unshown = 0;  // rows that do not show their looks
+};
+
+// The image as looks. A change of cells that shows no different (a blank's
+// foreground) is none.
+RowChanges RefreshWanted(ScreenWriter& w, const std::uint8_t* cells) {
+    RowChanges rows;
+    for (int y = 0; y < kRows; ++y) {
+        int found = FillWantedRow(w, cells, y);
+        if (found & kLooksChanged) rows.looks |= 1u << y;
+        if (found & kNotShown) rows.unshown |= 1u << y;
+    }
+    return rows;
 }
 
 bool SameBlank(const ScreenWriter& w, std::uint8_t a, std::uint8_t b) {
@@ -175,8 +201,7 @@ const std::string* Back(ScreenWriter& w, int colour) {
     return MadeFor(w.made.back, w.made.spare, w.strings.back, colour);
 }
 
-void SetPen(ScreenWriter& w, std::string& out, std::uint8_t attr) {
-    if (w.penAttr == attr) return;
+void MakePenChange(ScreenWriter& w, std::string& out, std::uint8_t attr) {
     const CellStyle& want = w.styles[attr];
     CellStyle now;  // the terminal's own colours, no attributes
     now.fore = now.back = -1;
@@ -198,6 +223,22 @@ void SetPen(ScreenWriter& w, std::string& out, std::uint8_t attr) {
     if (w.depth != ColourDepth::kNone) {
         if (want.fore != now.fore) sgr.Add(Fore(w, want.fore));
         if (want.back != now.back) sgr.Add(Back(w, want.back));
+    }
+}
+
+// The bytes of a change of pen stand alone (they join nothing written
+// before them), so each change is made once and kept while it is asked for.
+void SetPen(ScreenWriter& w, std::string& out, std::uint8_t attr) {
+    if (w.penAttr == attr) return;
+    PenChange& kept = w.made.penChanges[((w.penAttr + 1) * 37 + attr) % w.made.penChanges.size()];
+    if (kept.from == w.penAttr && kept.to == attr) {
+        out += kept.bytes;
+    } else {
+        const std::size_t start = out.size();
+        MakePenChange(w, out, attr);
+        kept.from = w.penAttr;
+        kept.to = attr;
+        kept.bytes.assign(out, start, std::string::npos);
     }
     w.penAttr = attr;
 }
@@ -395,6 +436,7 @@ struct RowMask {
     std::uint64_t bits[2] = {0, 0};
 
     bool Empty() const { return (bits[0] | bits[1]) == 0; }
+    bool Has(int x) const { return x < kColumns && (bits[x / 64] >> (x % 64) & 1) != 0; }
     // The first cell from x on that differs; kColumns for none.
     int Next(int x) const {
         if (x < 64) {
@@ -521,9 +563,25 @@ bool DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y
             x += run - 1;
             continue;
         }
-        if (x >= kEdge && x < kColumns - kEdge) MarkStale(w, y);
-        Put(out, w.glyphs[cell[0]]);
-        w.shown[i] = w.wanted[i + shift];
+        // This cell and those after it that differ, are no blanks and take
+        // the pen as it is go out in one piece, short of the margin.
+        const int first = x;
+        char bytes[sizeof(Glyph) * kColumns];
+        std::size_t size = 0;
+        for (;;) {
+            const Glyph& g = w.glyphs[cells[2 * (i + shift)]];
+            std::memcpy(bytes + size, g.bytes, sizeof g.bytes);
+            size += g.size;
+            w.shown[i] = w.wanted[i + shift];
+            if (x + 2 >= w.termColumns || !differ.Has(x + 1)) break;
+            const std::uint8_t* next = &cells[2 * (i + 1 + shift)];
+            if (IsBlank(next[0]) || next[1] != w.penAttr) break;
+            ++x;
+            ++i;
+            ++w.col;
+        }
+        out.append(bytes, size);
+        if (x >= kEdge && first < kColumns - kEdge) MarkStale(w, y);
         if (++w.col >= w.termColumns) {  // at the margin: the column is unsure
             w.col = -1;
             if (w.strings.lastCellScrolls) w.row = -1;
@@ -532,26 +590,71 @@ bool DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y
     return whole;
 }
 
-// Sets the pen so that what an erase or a scroll brings into the image's
-// cells first..first+count-1 are the blanks most of them want.
-void SetPenForBlanks(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int first,
-                     int count) {
-    if (!w.strings.backgroundErase) return;
+// The blanks most of the image's cells first..first+count-1 want, the
+// first kind to reach the most on a tie, and the attribute of the last
+// cell that added to them; none (a count of 0) where no blank can be erased.
+struct BlankTally {
+    Look look = 0;
+    int count = 0, attr = -1;
+};
+
+// The common case: every blank of the cells looks alike (those of a list's
+// new row). Then each one adds to the same count, and the last one's
+// attribute is the one kept. False where the blanks are of several kinds.
+bool TallyOneKindOfBlank(const ScreenWriter& w, const std::uint8_t* cells, int first, int count,
+                         BlankTally& tally) {
+#if defined(__SSE2__)
+    const Look* looks = &w.wanted[first];
+    int i = 0;
+    while (i < count && (looks[i] & 0xFF) != ' ') ++i;
+    if (i == count) return true;  // no blanks
+    const Look kind = looks[i];
+    if (count % 8 != 0) return false;
+    const __m128i glyphBits = _mm_set1_epi16(0xFF), blank = _mm_set1_epi16(' '),
+                  only = _mm_set1_epi16(static_cast<short>(kind));
+    __m128i others = _mm_setzero_si128();
+    int blanks = 0, last = -1;
+    for (int k = 0; k < count; k += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(looks + k));
+        __m128i isBlank = _mm_cmpeq_epi16(_mm_and_si128(v, glyphBits), blank);
+        others = _mm_or_si128(others, _mm_andnot_si128(_mm_cmpeq_epi16(v, only), isBlank));
+        unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(isBlank));
+        blanks += std::popcount(bits) / 2;
+        if (bits) last = k + (31 - std::countl_zero(bits)) / 2;
+    }
+    if (_mm_movemask_epi8(others) != 0) return false;
+    const std::uint8_t attr = cells[2 * (first + last) + 1];
+    if (w.erasedLooks[attr] != kUnknownLook) tally = {kind, blanks, attr};
+    return true;
+#else
+    (void)w, (void)cells, (void)first, (void)count, (void)tally;
+    return false;
+#endif
+}
+
+BlankTally TallyBlanks(const ScreenWriter& w, const std::uint8_t* cells, int first, int count) {
+    BlankTally best;
+    if (TallyOneKindOfBlank(w, cells, first, count, best)) return best;
     std::uint16_t tally[256] = {};  // by a blank look's code
-    Look best = 0;
-    int bestCount = 0, bestAttr = -1;
     for (int i = first; i < first + count; ++i) {
         if (!IsBlank(cells[2 * i])) continue;
         std::uint8_t attr = cells[2 * i + 1];
         Look look = w.erasedLooks[attr];
         if (look == kUnknownLook) continue;
-        if (++tally[look >> 8] > bestCount) {
-            bestCount = tally[look >> 8];
-            best = look;
-            bestAttr = attr;
-        }
+        if (++tally[look >> 8] > best.count) best = {look, tally[look >> 8], attr};
     }
-    if (bestCount == 0 || ErasedLook(w) == best) return;
+    return best;
+}
+
+// Sets the pen so that what an erase or a scroll brings into the image's
+// cells first..first+count-1 are the blanks most of them want.
+void SetPenForBlanks(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int first,
+                     int count) {
+    if (!w.strings.backgroundErase) return;
+    const BlankTally tally = TallyBlanks(w, cells, first, count);
+    const Look best = tally.look;
+    int bestAttr = tally.attr;
+    if (tally.count == 0 || ErasedLook(w) == best) return;
     // The first cell drawn after the erase may share the background: one pen
     // for both.
     for (int i = first; i < first + count; ++i) {
@@ -643,6 +746,7 @@ void ScrollBand(ScreenWriter& w, std::string& out, const std::uint8_t* cells, co
 }
 
 void ForgetMadeStrings(MadeStrings& made) {
+    made.penChanges.fill(PenChange{});
     auto empty = [](auto& slots) {
         for (std::string& s : slots) s.clear();
     };
@@ -700,28 +804,19 @@ const std::string& UpdateScreen(ScreenWriter& w, const std::uint8_t* cells, int 
     } else {
         // The same image shows already (the program may ask again while it
         // waits for a key).
-        const std::uint32_t changed = RefreshWanted(w, cells);
-        if (changed == 0) {
+        const RowChanges rows = RefreshWanted(w, cells);
+        if (rows.looks == 0) {
             if (placeCursor) MoveTo(w, out, cells, 0, cursorRow, cursorCol);
             return out;
         }
-        // A row whose looks did not change and that showed wholly still does.
-        pending = 0;
-        for (std::uint32_t rows = changed | w.unsettled; rows != 0; rows &= rows - 1) {
-            int y = std::countr_zero(rows);
-            if (!Differing(w, y, 0).Empty()) pending |= 1u << y;
-        }
+        pending = rows.unshown;
         if (std::popcount(pending) >= kMinScrolledRows && CanScroll(w)) {
             Shift s = FindShift(w, pending);
             if (s.last - s.first + 1 >= kMinScrolledRows) ScrollBand(w, out, cells, s, pending);
         }
     }
-    w.unsettled = 0;
-    for (int y = 0; y < kRows; ++y) {
-        bool whole =
-            y < w.termLines && ((pending & (1u << y)) == 0 || DrawRow(w, out, cells, y, y));
-        if (!whole) w.unsettled |= 1u << y;
-    }
+    for (int y = 0; y < kRows && y < w.termLines; ++y)
+        if (pending & (1u << y)) DrawRow(w, out, cells, y, y);
     if (placeCursor) MoveTo(w, out, cells, 0, cursorRow, cursorCol);
     return out;
 }

@@ -50,9 +50,16 @@ struct Glyph {
     std::uint8_t size;
 };
 
+// A change of the pen from one attribute (-1: unknown) to another.
+struct PenChange {
+    int from = -2, to = -1;  // none yet
+    std::string bytes;
+};
+
 // The terminal's strings for numbers, as made for each number; empty until
 // first asked for. A key asks for the same few over and over.
 struct MadeStrings {
+    std::array<PenChange, 64> penChanges;  // the last made in each place
     std::array<std::string, 81> column, right, erase;
     std::array<std::string, 16> fore, back;
     std::array<std::string, 26> scrollUpBy, scrollDownBy;
@@ -72,8 +79,7 @@ struct ScreenWriter {
     // What an erase leaves with the pen at each attribute, where the terminal
     // erases in colour: unknown for reverse video.
     std::array<Look, 256> erasedLooks{};
-    std::uint32_t unsettled = ~0u;  // rows that may not have shown wholly after the last update
-    std::uint16_t blankMask = 0;    // a blank's look is its cell's bits under this; 0: by the table
+    std::uint16_t blankMask = 0;  // a blank's look is its cell's bits under this; 0: by the table
     // A hash of each shown row's middle, which moves with the row; a set bit
     // of staleMiddles: that row's is to be made again.
     std::array<std::uint64_t, 25> shownMiddles{};
