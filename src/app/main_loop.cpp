@@ -133,6 +133,26 @@ void DispatchKey(Program& p) {
         Dispatch(p, kPlainKeys, k.KeyCode);
 }
 
+// The keys that move the window: their handlers show nothing and leave the
+// message line to be rewritten before the screen is shown again (by the
+// redraw, or by the next pass when they cannot move), so the line they would
+// find rewritten after the key is never seen.
+bool MovesTheWindow(const Keyboard& k) {
+    if (!k.KeyExtended) return false;
+    switch (k.KeyCode) {
+        case kScanHome:
+        case kScanUp:
+        case kScanPgUp:
+        case kScanLeft:
+        case kScanRight:
+        case kScanDown:
+        case kScanPgDn:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void ReadOneKey(Program& p) {
     LoopState& loop = p.loop;
     loop.statusString = kStatusText;
@@ -143,7 +163,7 @@ void ReadOneKey(Program& p) {
     loop.waitingForKey = true;
     GetKey(p.console, p.keyboard);
     loop.waitingForKey = false;
-    ShowMessage(p, loop.statusString, loop.messageCode);
+    if (!MovesTheWindow(p.keyboard)) ShowMessage(p, loop.statusString, loop.messageCode);
     DispatchKey(p);
 }
 
