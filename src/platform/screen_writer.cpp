@@ -563,8 +563,9 @@ bool DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y
             x += run - 1;
             continue;
         }
-        // This cell and those after it that differ, are no blanks and take
-        // the pen as it is go out in one piece, short of the margin.
+        // This cell and those after it that differ and take the pen as it is
+        // go out in one piece, short of the margin: glyphs, and blanks that
+        // no erase could draw (an erase wants two).
         const int first = x;
         char bytes[sizeof(Glyph) * kColumns];
         std::size_t size = 0;
@@ -575,7 +576,14 @@ bool DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y
             w.shown[i] = w.wanted[i + shift];
             if (x + 2 >= w.termColumns || !differ.Has(x + 1)) break;
             const std::uint8_t* next = &cells[2 * (i + 1 + shift)];
-            if (IsBlank(next[0]) || next[1] != w.penAttr) break;
+            if (IsBlank(next[0])) {
+                if (next[1] != w.penAttr &&
+                    !SameBlank(w, static_cast<std::uint8_t>(w.penAttr), next[1]))
+                    break;
+                if (ErasableRun(w, cells, i + 1 + shift, x + 1) > 1) break;
+            } else if (next[1] != w.penAttr) {
+                break;
+            }
             ++x;
             ++i;
             ++w.col;
