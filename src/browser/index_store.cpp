@@ -134,11 +134,6 @@ void FillPartOfRecord(IndexEntry& e, const std::uint8_t* raw, std::size_t got) {
 
 }  // namespace
 
-bool HasStoredWidths(const IndexEntry& e) {
-    return e.title.length == kTitleWidth && e.mainText.length == kMainWidth &&
-           e.subText.length == kSubWidth && e.partText.length == kPartWidth;
-}
-
 IndexEntry BlankEntry() {
     IndexEntry e;
     e.title.Assign(std::vector<std::uint8_t>(kTitleWidth, ' ').data(), kTitleWidth);

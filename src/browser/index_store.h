@@ -112,8 +112,12 @@ struct BrowserState {
 // An entry as SetDefaults leaves currentEntry: blank text fields of their
 // stored widths (98, 5, 3, 3), numbers 0.
 IndexEntry BlankEntry();
-// Whether the entry's text fields have those widths, as whole records leave them.
-bool HasStoredWidths(const IndexEntry& e);
+// Whether the entry's text fields have those widths, as whole records leave
+// them. Inline: the level test of every entry read asks it.
+inline bool HasStoredWidths(const IndexEntry& e) {
+    return e.title.length == kRecordTitleWidth && e.mainText.length == kRecordMainWidth &&
+           e.subText.length == kRecordSubWidth && e.partText.length == kRecordPartWidth;
+}
 
 // The value of a stored number field: leading blanks, an optional sign, then
 // digits to the end of the field; anything else (a trailing blank too) is 0.
