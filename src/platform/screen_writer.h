@@ -38,8 +38,8 @@ struct TerminalStrings {
 };
 
 // A cell as the terminal shows it: a glyph cell by its glyph (low byte) and
-// attribute, a blank by a code of the background alone (a blank's glyph in
-// the low byte, never 0xFF above it).
+// attribute (high byte), a blank by its glyph and a code of its background
+// alone (never 0xFF).
 using Look = std::uint16_t;
 constexpr Look kUnknownLook = 0xFF20;  // a cell whose look is not known
 
@@ -56,8 +56,8 @@ struct PenChange {
     std::string bytes;
 };
 
-// The terminal's strings for numbers, as made for each number; empty until
-// first asked for. A key asks for the same few over and over.
+// The terminal's strings as made for each number and each change of pen;
+// empty until first asked for. A key asks for the same few over and over.
 struct MadeStrings {
     std::array<PenChange, 64> penChanges;  // the last made in each place
     std::array<std::string, 81> column, right, erase;
