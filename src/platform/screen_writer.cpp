@@ -4,22 +4,17 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+#include "platform/screen_looks.h"
 
 namespace fehrest {
 namespace {
 
-constexpr int kRows = 25, kColumns = 80;
-constexpr int kMinScrolledRows = 3;  // fewer are cheaper drawn than scrolled
-constexpr int kMaxWrittenGap = 4;    // longer gaps are seldom shorter written than skipped
-constexpr std::uint8_t kBackgroundBits = 0x70;
-constexpr std::size_t kOutReserve = 8192;  // most updates fit
+using namespace looks;
 
-int Cell(int y, int x) {
-    return y * kColumns + x;
-}
+constexpr int kMinScrolledRows = 3;        // fewer are cheaper drawn than scrolled
+constexpr int kMaxWrittenGap = 4;          // longer gaps are seldom shorter written than skipped
+constexpr std::size_t kOutReserve = 8192;  // most updates fit
 
 Glyph Utf8(char32_t c) {
     if (c < 0x80) return {{static_cast<char>(c)}, 1};
@@ -32,113 +27,6 @@ Glyph Utf8(char32_t c) {
 
 void Put(std::string& out, const Glyph& g) {
     out.append(g.bytes, g.size);
-}
-
-bool IsBlank(std::uint8_t glyph) {
-    return glyph == ' ';
-}
-
-Look BlankLook(int code) {
-    return static_cast<Look>(' ' | code << 8);
-}
-
-// A blank looks alike whatever its foreground, bold and blink: only its
-// background and reverse video show.
-Look LookOf(const ScreenWriter& w, std::uint8_t glyph, std::uint8_t attr) {
-    if (IsBlank(glyph)) return w.blankLooks[attr];
-    return static_cast<Look>(glyph | attr << 8);
-}
-
-bool BlanksAlike(const CellStyle& a, const CellStyle& b) {
-    return a.back == b.back && a.reverse == b.reverse;
-}
-
-// Whether two blanks look alike exactly when their attributes' background
-// bits agree: then a blank's look is those bits, made without a table.
-bool BackgroundDecidesBlanks(const ScreenWriter& w) {
-    for (int b = 0; b < 256; ++b)
-        if (!BlanksAlike(w.styles[b], w.styles[b & kBackgroundBits])) return false;
-    for (int a = 0; a <= kBackgroundBits; a += 16)
-        for (int b = 0; b < a; b += 16)
-            if (BlanksAlike(w.styles[a], w.styles[b])) return false;
-    return true;
-}
-
-// What making a row's looks found.
-enum RowFound { kLooksChanged = 1, kNotShown = 2 };
-
-// Row y of the image as looks, compared with the row's last looks and with
-// what it shows. Where the background bits make a blank's look, a cell's two
-// bytes are its look, a blank's under the mask: eight cells at a time where
-// the machine can.
-int FillWantedRow(ScreenWriter& w, const std::uint8_t* cells, int y) {
-    const std::uint8_t* from = cells + Cell(y, 0) * 2;
-    Look* to = &w.wanted[Cell(y, 0)];
-    const Look* shown = &w.shown[Cell(y, 0)];
-    const Look mask = w.blankMask;
-    Look changed = 0, unshown = 0;
-    auto found = [&changed, &unshown] {
-        return (changed ? kLooksChanged : 0) | (unshown ? kNotShown : 0);
-    };
-    if (mask == 0 || std::endian::native != std::endian::little) {
-        for (int x = 0; x < kColumns; ++x) {
-            Look look = LookOf(w, from[2 * x], from[2 * x + 1]);
-            changed |= look ^ to[x];
-            unshown |= look ^ shown[x];
-            to[x] = look;
-        }
-        return found();
-    }
-#if defined(__SSE2__)
-    static_assert(kColumns % 8 == 0);
-    const __m128i glyphBits = _mm_set1_epi16(0xFF), blank = _mm_set1_epi16(' '),
-                  blankMask = _mm_set1_epi16(static_cast<short>(mask)), all = _mm_set1_epi16(-1);
-    __m128i differ = _mm_setzero_si128(), differShown = _mm_setzero_si128();
-    for (int x = 0; x < kColumns; x += 8) {
-        __m128i* at = reinterpret_cast<__m128i*>(to + x);
-        __m128i cell = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * x));
-        __m128i isBlank = _mm_cmpeq_epi16(_mm_and_si128(cell, glyphBits), blank);
-        __m128i look = _mm_and_si128(cell, _mm_or_si128(_mm_andnot_si128(isBlank, all), blankMask));
-        differ = _mm_or_si128(differ, _mm_xor_si128(look, _mm_loadu_si128(at)));
-        differShown = _mm_or_si128(
-            differShown,
-            _mm_xor_si128(look, _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + x))));
-        _mm_storeu_si128(at, look);
-    }
-    auto any = [](__m128i v) {
-        return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) != 0xFFFF;
-    };
-    changed = any(differ);
-    unshown = any(differShown);
-    return found();
-#else
-    for (int x = 0; x < kColumns; ++x) {
-        Look cell;
-        std::memcpy(&cell, from + 2 * x, sizeof cell);
-        Look look = IsBlank(from[2 * x]) ? static_cast<Look>(cell & mask) : cell;
-        changed |= look ^ to[x];
-        unshown |= look ^ shown[x];
-        to[x] = look;
-    }
-    return found();
-#endif
-}
-
-struct RowChanges {
-    std::uint32_t looks = 0;    // rows whose looks changed, one bit each
-    std::uint32_t unshown = 0;  // rows that do not show their looks
-};
-
-// The image as looks. A change of cells that shows no different (a blank's
-// foreground) is none.
-RowChanges RefreshWanted(ScreenWriter& w, const std::uint8_t* cells) {
-    RowChanges rows;
-    for (int y = 0; y < kRows; ++y) {
-        int found = FillWantedRow(w, cells, y);
-        if (found & kLooksChanged) rows.looks |= 1u << y;
-        if (found & kNotShown) rows.unshown |= 1u << y;
-    }
-    return rows;
 }
 
 bool SameBlank(const ScreenWriter& w, std::uint8_t a, std::uint8_t b) {
@@ -394,31 +282,12 @@ void SetRegion(ScreenWriter& w, std::string& out, int top, int bottom) {
     w.row = w.col = -1;  // setting a region homes the cursor
 }
 
-// A row's middle (without the frame and scroll bar columns at either end,
-// which stay put while the rows between them move); 0 for a row not wholly
-// known.
-constexpr int kEdge = 2;
-constexpr int kMiddleWords = (kColumns - 2 * kEdge) * static_cast<int>(sizeof(Look)) / 8;
-static_assert((kColumns - 2 * kEdge) * sizeof(Look) % 8 == 0);
-
-// Four looks at a time; the image's looks are never unknown, so only a shown
-// row needs the test for unknown cells.
-std::uint64_t MiddleHash(const Look* looks, int y) {
-    const Look* row = looks + Cell(y, kEdge);
-    std::uint64_t h = 1469598103934665603ull;
-#pragma GCC unroll 19
-    for (int k = 0; k < kMiddleWords; ++k) {
-        std::uint64_t word;
-        std::memcpy(&word, row + 4 * k, sizeof word);
-        h = (h ^ word) * 1099511628211ull;
-    }
-    return h | 1;  // never 0
-}
-
 void MarkStale(ScreenWriter& w, int y) {
     w.staleMiddles |= 1u << y;
 }
 
+// The hash of shown row y's middle, made again only where it went stale; 0
+// for a row not wholly known.
 std::uint64_t ShownMiddle(ScreenWriter& w, int y) {
     if (w.staleMiddles & (1u << y)) {
         const Look* middle = &w.shown[Cell(y, kEdge)];
@@ -428,51 +297,6 @@ std::uint64_t ShownMiddle(ScreenWriter& w, int y) {
         w.staleMiddles &= ~(1u << y);
     }
     return w.shownMiddles[y];
-}
-
-// The cells of a row that differ, one bit each: cells 0..63 in the first
-// word, the rest in the second.
-struct RowMask {
-    std::uint64_t bits[2] = {0, 0};
-
-    bool Empty() const { return (bits[0] | bits[1]) == 0; }
-    bool Has(int x) const { return x < kColumns && (bits[x / 64] >> (x % 64) & 1) != 0; }
-    // The first cell from x on that differs; kColumns for none.
-    int Next(int x) const {
-        if (x < 64) {
-            std::uint64_t from = bits[0] & (~0ull << x);
-            if (from) return std::countr_zero(from);
-            x = 64;
-        }
-        if (x >= kColumns) return kColumns;
-        std::uint64_t from = bits[1] & (~0ull << (x - 64));
-        return from ? 64 + std::countr_zero(from) : kColumns;
-    }
-};
-
-// The cells of screen row y that do not show yet what image row y reads
-// `shift` cells on asks for. Sixteen cells at a time where the machine can.
-RowMask Differing(const ScreenWriter& w, int y, int shift) {
-    const Look* shown = &w.shown[Cell(y, 0)];
-    const Look* wanted = &w.wanted[Cell(y, 0) + shift];
-    RowMask m;
-#if defined(__SSE2__)
-    static_assert(kColumns % 16 == 0);
-    for (int x = 0; x < kColumns; x += 16) {
-        auto load = [](const Look* p) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        };
-        __m128i low = _mm_cmpeq_epi16(load(shown + x), load(wanted + x));
-        __m128i high = _mm_cmpeq_epi16(load(shown + x + 8), load(wanted + x + 8));
-        std::uint64_t differ =
-            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) & 0xFFFFu;
-        m.bits[x / 64] |= differ << (x % 64);
-    }
-#else
-    for (int x = 0; x < kColumns; ++x)
-        if (shown[x] != wanted[x]) m.bits[x / 64] |= 1ull << (x % 64);
-#endif
-    return m;
 }
 
 // Rows first..last, one bit each.
@@ -598,62 +422,6 @@ bool DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y
     return whole;
 }
 
-// The blanks most of the image's cells first..first+count-1 want, the
-// first kind to reach the most on a tie, and the attribute of the last
-// cell that added to them; none (a count of 0) where no blank can be erased.
-struct BlankTally {
-    Look look = 0;
-    int count = 0, attr = -1;
-};
-
-// The common case: every blank of the cells looks alike (those of a list's
-// new row). Then each one adds to the same count, and the last one's
-// attribute is the one kept. False where the blanks are of several kinds.
-bool TallyOneKindOfBlank(const ScreenWriter& w, const std::uint8_t* cells, int first, int count,
-                         BlankTally& tally) {
-#if defined(__SSE2__)
-    const Look* looks = &w.wanted[first];
-    int i = 0;
-    while (i < count && (looks[i] & 0xFF) != ' ') ++i;
-    if (i == count) return true;  // no blanks
-    const Look kind = looks[i];
-    if (count % 8 != 0) return false;
-    const __m128i glyphBits = _mm_set1_epi16(0xFF), blank = _mm_set1_epi16(' '),
-                  only = _mm_set1_epi16(static_cast<short>(kind));
-    __m128i others = _mm_setzero_si128();
-    int blanks = 0, last = -1;
-    for (int k = 0; k < count; k += 8) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(looks + k));
-        __m128i isBlank = _mm_cmpeq_epi16(_mm_and_si128(v, glyphBits), blank);
-        others = _mm_or_si128(others, _mm_andnot_si128(_mm_cmpeq_epi16(v, only), isBlank));
-        unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(isBlank));
-        blanks += std::popcount(bits) / 2;
-        if (bits) last = k + (31 - std::countl_zero(bits)) / 2;
-    }
-    if (_mm_movemask_epi8(others) != 0) return false;
-    const std::uint8_t attr = cells[2 * (first + last) + 1];
-    if (w.erasedLooks[attr] != kUnknownLook) tally = {kind, blanks, attr};
-    return true;
-#else
-    (void)w, (void)cells, (void)first, (void)count, (void)tally;
-    return false;
-#endif
-}
-
-BlankTally TallyBlanks(const ScreenWriter& w, const std::uint8_t* cells, int first, int count) {
-    BlankTally best;
-    if (TallyOneKindOfBlank(w, cells, first, count, best)) return best;
-    std::uint16_t tally[256] = {};  // by a blank look's code
-    for (int i = first; i < first + count; ++i) {
-        if (!IsBlank(cells[2 * i])) continue;
-        std::uint8_t attr = cells[2 * i + 1];
-        Look look = w.erasedLooks[attr];
-        if (look == kUnknownLook) continue;
-        if (++tally[look >> 8] > best.count) best = {look, tally[look >> 8], attr};
-    }
-    return best;
-}
-
 // Sets the pen so that what an erase or a scroll brings into the image's
 // cells first..first+count-1 are the blanks most of them want.
 void SetPenForBlanks(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int first,
@@ -776,14 +544,7 @@ void SetUpScreenWriter(ScreenWriter& w, ColourDepth depth, const char32_t* glyph
         w.glyphs[b] = Utf8(glyphOf[b]);
         w.styles[b] = StyleForAttr(static_cast<std::uint8_t>(b), depth);
     }
-    const bool byBackground = BackgroundDecidesBlanks(w);
-    w.blankMask = byBackground ? static_cast<Look>(kBackgroundBits << 8 | 0xFF) : 0;
-    for (int b = 0; b < 256; ++b)
-        w.blankLooks[b] =
-            BlankLook(byBackground ? b & kBackgroundBits
-                                   : (w.styles[b].back + 1) * 2 + (w.styles[b].reverse ? 1 : 0));
-    for (int b = 0; b < 256; ++b)
-        w.erasedLooks[b] = w.styles[b].reverse ? kUnknownLook : w.blankLooks[b];
+    SetUpLooks(w);
     ForgetMadeStrings(w.made);
     w.shown.fill(kUnknownLook);
     w.cleared = false;
