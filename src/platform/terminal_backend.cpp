@@ -338,13 +338,16 @@ void TerminalBackend::Show(const Console& console) {
         return;
     }
     int visible = CursorVisible(console) ? 1 : 0;
-    std::string out;
+    const std::string& update = UpdateScreen(writer_, console.cells.data(), console.cursorY - 1,
+                                             console.cursorX - 1, visible != 0);
+    if (visible == shownVisible_) {
+        // The usual key: the writer's own buffer goes out as it is, no copy.
+        if (!update.empty()) SendNow(update);
+        return;
+    }
     // Showing the cursor may reset its shape (the Linux console's cnorm does).
-    if (visible != shownVisible_) out += visible ? showCursor_ + shapes_.underline : hideCursor_;
     shownVisible_ = visible;
-    out += UpdateScreen(writer_, console.cells.data(), console.cursorY - 1, console.cursorX - 1,
-                        visible != 0);
-    if (!out.empty()) SendNow(out);
+    SendNow((visible ? showCursor_ + shapes_.underline : hideCursor_) + update);
 }
 
 void TerminalBackend::TakeResize() {
