@@ -143,7 +143,7 @@ double Median(std::vector<double> values) {
 // programs (and the pty alone) take the keys in turn, one each, so that the
 // machine's ups and downs fall on all of them alike.
 void BM_KeyToScreen(benchmark::State& state, Key key) {
-    constexpr int kTimedKeys = 100;
+    constexpr int kTimedKeys = 40;
     const Side sides[] = {Ours(), Less(), PtyAlone()};
     std::vector<double> micros[3];
     for (auto _ : state) {
