@@ -283,10 +283,6 @@ void TakePartOfRecord(Program& p, DeferredRecord& deferred, const std::uint8_t* 
     SetNumbers(p.browser.currentEntry);
 }
 
-}  // namespace
-
-namespace {
-
 // The next record of slot 0 for a reader that holds one back: looked at in
 // place where the file layer holds it, else read beside the held one, which
 // is first copied out of the file layer's memory (the read may refill that).

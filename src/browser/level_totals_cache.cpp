@@ -2,6 +2,7 @@
 // file's stamp and then the three totals, all decimal.
 #include "browser/level_totals_cache.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -10,7 +11,7 @@ namespace fehrest {
 namespace {
 
 constexpr std::string_view kHeading = "fehrest level totals 1\n";
-constexpr std::size_t kFieldCount = 10;
+constexpr std::size_t kStampFields = 7, kFieldCount = kStampFields + 3;
 constexpr std::size_t kTextLimit = 512;
 
 std::array<std::int64_t, kFieldCount> Fields(const FileStamp& s, const LevelTotals& t) {
@@ -56,9 +57,10 @@ std::optional<LevelTotals> LevelTotalsFromText(std::string_view text, const File
     auto fields = ParseFields(text.substr(kHeading.size()));
     if (!fields) return std::nullopt;
     const auto expected = Fields(index, {});
-    for (std::size_t i = 0; i < 7; ++i)
-        if ((*fields)[i] != expected[i]) return std::nullopt;
-    const std::int64_t part = (*fields)[7], sub = (*fields)[8], main = (*fields)[9];
+    if (!std::equal(expected.begin(), expected.begin() + kStampFields, fields->begin()))
+        return std::nullopt;
+    const std::int64_t part = (*fields)[kStampFields], sub = (*fields)[kStampFields + 1],
+                       main = (*fields)[kStampFields + 2];
     if (part < 0 || sub < 0 || main < 0 || part + sub + main > entryCount) return std::nullopt;
     return LevelTotals{static_cast<std::int32_t>(part), static_cast<std::int32_t>(sub),
                        static_cast<std::int32_t>(main)};

@@ -232,13 +232,8 @@ void RestoreAround(Console& c, const ScreenSnapshot& from, int x1, int y1, int x
     // are one run of the same few bytes on every row.
     int at = CellOffset(x2, y1) + 2;
     const int gap = 2 * kScreenColumns - 2 * (x2 - x1 + 1);
-    constexpr int kFrameGap = 8;  // two cells either side
-    for (int y = y1; y < y2; ++y, at += 2 * kScreenColumns) {
-        if (gap == kFrameGap)
-            std::memcpy(to + at, from.data() + at, kFrameGap);
-        else
-            std::memcpy(to + at, from.data() + at, gap);
-    }
+    for (int y = y1; y < y2; ++y, at += 2 * kScreenColumns)
+        std::memcpy(to + at, from.data() + at, gap);
     std::memcpy(to + at, from.data() + at, kScreenBytes - at);
 }
 

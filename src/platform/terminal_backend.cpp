@@ -26,7 +26,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "console/console.h"
@@ -269,22 +268,17 @@ void TerminalBackend::UpdateRestoreState() {
 // The screen goes out through the writer, which needs only the terminal's
 // strings.
 void TerminalBackend::SetUpWriter() {
-    // The writer asks for the same moves and colours over and over, and tiparm
-    // is slow beside the rest of an update: plain strings are written out
-    // directly, the others made by tiparm once for each pair of numbers.
+    // tiparm is slow beside the rest of an update: plain strings are written
+    // out directly, the others made by tiparm. The writer keeps each string it
+    // makes, so either is made once for each number it is asked for.
     auto param2 = [](const char* name) -> std::function<std::string(int, int)> {
         std::string cap = Capability(name);
         if (cap.empty()) return {};
         if (std::optional<PlainFormat> plain = ParsePlainFormat(cap))
             return [plain = *plain](int a, int b) { return Render(plain, a, b); };
-        auto made = std::make_shared<std::unordered_map<long, std::string>>();
-        return [cap, made](int a, int b) {
-            std::string& s = (*made)[static_cast<long>(a) << 16 | b];
-            if (s.empty()) {
-                const char* p = tiparm(cap.c_str(), a, b);  // a static buffer: copy at once
-                s = p ? p : "";
-            }
-            return s;
+        return [cap](int a, int b) {
+            const char* p = tiparm(cap.c_str(), a, b);  // a static buffer: copied at once
+            return std::string(p ? p : "");
         };
     };
     auto param1 = [&param2](const char* name) -> std::function<std::string(int)> {
