@@ -8,7 +8,8 @@ PACKAGES=(cmake g++ make pkg-config libncursesw5-dev libfribidi-dev libgtest-dev
 
 missing=()
 for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) || status=""
+    [[ $status == "install ok installed" ]] || missing+=("$p")
 done
 if ((${#missing[@]} == 0)); then exit 0; fi
 

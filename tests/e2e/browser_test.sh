@@ -12,12 +12,15 @@ fehrest=$(realpath "$1")
 work=$(tmux_work_dir "$(realpath "$2")" "$(realpath "$3")")
 
 # The list rows 3..23, columns 3..78, one line each.
-list_rows() { tmux_screen | sed -n '3,23p' | while IFS= read -r line; do echo "${line:2:76}"; done; }
+list_rows() {
+    local rows line
+    rows=$(tmux_screen | sed -n '3,23p')
+    while IFS= read -r line; do echo "${line:2:76}"; done <<< "$rows"
+}
 
 tmux_start 80 25 xterm-256color "$work" "$fehrest"
 tmux_skip_title Space
-sleep 0.1
-tmux_row 2 | grep -qF "۱۳۴" || fail "the header does not count 134 part titles"
+tmux_has "۱۳۴" 2 || fail "the header does not count 134 part titles"
 mapfile -t page1 < <(list_rows)
 
 tmux_keys_and_wait PageDown

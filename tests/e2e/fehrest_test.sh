@@ -13,8 +13,8 @@ work=$(tmux_work_dir "$(realpath "$2")" "$(realpath "$3")")
 
 tmux_start 80 25 xterm-256color "$work" "$fehrest"
 tmux_skip_title Enter
-tmux_row 1 | grep -qP '[\x{FB50}-\x{FDFF}\x{FE70}-\x{FEFF}]' || fail "no presentation forms on row 1"
-if tmux_screen | grep -qP '[\x{0621}-\x{063A}\x{0641}-\x{064A}\x{067E}-\x{06D3}]'; then
+tmux_has -P '[\x{FB50}-\x{FDFF}\x{FE70}-\x{FEFF}]' 1 || fail "no presentation forms on row 1"
+if tmux_has -P '[\x{0621}-\x{063A}\x{0641}-\x{064A}\x{067E}-\x{06D3}]'; then
     fail "a base Arabic letter on the screen"
 fi
 tmux_keys M-x

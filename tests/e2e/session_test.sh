@@ -18,48 +18,34 @@ source "$(dirname "$0")/tmux_driver.sh"
 
 work=$(tmux_work_dir "$builder" "$source_tsv")
 
-# ESC alone, past the escape delay, so the next key is not taken for Alt.
-escape() {
-    tmux_keys Escape
-    sleep 0.2
-}
-expect_on_screen() { tmux_screen | grep -qF -- "$1" || fail "$2: no '$1' on the screen"; }
-expect_not_on_screen() { ! tmux_screen | grep -qF -- "$1" || fail "$2: '$1' still on the screen"; }
-header() { tmux_row 2; }
+# ESC alone: the program takes it once the escape delay has passed, so the
+# next key is not taken for Alt. Every ESC here opens or closes the menu.
+escape() { tmux_keys_and_wait Escape; }
+expect_on_screen() { tmux_has "$1" || fail "$2: no '$1' on the screen"; }
+expect_not_on_screen() { ! tmux_has "$1" || fail "$2: '$1' still on the screen"; }
+header_shows() { tmux_has "$1" 2; }
 search_field() { tmux_row 24; }
 result_files() { find "$work/TEMP" -name 'Srch*' | wc -l; }
-# Rows 3..23 that carry a hit marker in column 79.
-hit_rows() { tmux_screen | sed -n '3,23p' | grep -c '\*' || true; }
-# Waits until the search field is no longer what it was.
-field_changes_from() {
-    local _
-    for _ in $(seq 100); do
-        [[ $(search_field) != "$1" ]] && { sleep 0.1; return 0; }
-        sleep 0.05
-    done
-    fail "the search field did not change"
+# The list rows 3..23.
+list_rows() { tmux_screen | sed -n '3,23p'; }
+# The number of the first list row with a hit marker, 0 for none.
+first_hit_row() {
+    local rows line n=3
+    rows=$(list_rows)
+    while IFS= read -r line; do
+        [[ $line == *'*'* ]] && { echo "$n"; return 0; }
+        n=$((n + 1))
+    done <<< "$rows"
+    echo 0
 }
-type_word() {
-    local before
-    before=$(search_field)
-    tmux_text "$1"
-    field_changes_from "$before"
-}
-clear_search_line() {
-    local before
-    before=$(search_field)
-    for _ in 1 2 3 4 5 6; do tmux_keys BSpace; done
-    field_changes_from "$before"
-}
+type_word() { tmux_keys_and_wait -l -- "$1"; }
+clear_search_line() { tmux_keys_and_wait BSpace BSpace BSpace BSpace BSpace BSpace; }
 
 tmux_start 80 25 "$term" "$work" "$fehrest"
 
-# Title screen, its second page, then the main window.
-tmux_wait_for "▒▒▒▒▒▒▒▒▒" 10
-tmux_keys_and_wait Enter
-tmux_keys Enter
-tmux_wait_for "[1]" 10
-tmux_row 1 | grep -qP '[\x{FB50}-\x{FDFF}\x{FE70}-\x{FEFF}]' || fail "no presentation forms on row 1"
+# The title screen, then the main window.
+tmux_skip_title Enter
+tmux_has -P '[\x{FB50}-\x{FDFF}\x{FE70}-\x{FEFF}]' 1 || fail "no presentation forms on row 1"
 first_line=$(tmux_row 3)
 
 # «حکایت» (story) with the Latin keys of its letters, then the blank.
@@ -84,8 +70,9 @@ type_word "حکایت "
 # F3: result window 2 with hit markers and its file in TEMP.
 tmux_keys F3
 tmux_wait_for "[۲]" 10
-(($(hit_rows) > 0)) || fail "no hit markers in the result window"
-[[ $(tmux_style_at "$(tmux_screen | grep -n '\*' | head -n 1 | cut -d: -f1)" 79) == *"bg=4"* ]] ||
+hit_row=$(first_hit_row)
+((hit_row > 0)) || fail "no hit markers in the result window"
+[[ $(tmux_style_at "$hit_row" 79) == *"bg=4"* ]] ||
     fail "the hit marker cell is not on blue"
 (($(result_files) == 1)) || fail "expected one result file, found $(result_files)"
 
@@ -98,17 +85,17 @@ tmux_wait_for "[۳]" 10
 
 # F6 cycles 3 -> 1 -> 2, Shift-F6 goes back 2 -> 1 -> 3.
 tmux_keys_and_wait F6
-header | grep -qF "[1]" || fail "F6 from window 3 did not reach window 1: $(header)"
+header_shows "[1]" || fail "F6 from window 3 did not reach window 1: $(tmux_row 2)"
 tmux_keys_and_wait F6
-header | grep -qF "[۲]" || fail "F6 from window 1 did not reach window 2"
+header_shows "[۲]" || fail "F6 from window 1 did not reach window 2"
 tmux_keys_and_wait S-F6
-header | grep -qF "[1]" || fail "Shift-F6 from window 2 did not reach window 1"
+header_shows "[1]" || fail "Shift-F6 from window 2 did not reach window 1"
 tmux_keys_and_wait S-F6
-header | grep -qF "[۳]" || fail "Shift-F6 from window 1 did not reach window 3"
+header_shows "[۳]" || fail "Shift-F6 from window 1 did not reach window 3"
 
 # F10 closes window 3 and deletes its file; window 2 shows.
 tmux_keys_and_wait F10
-header | grep -qF "[۲]" || fail "F10 on the last window did not show window 2"
+header_shows "[۲]" || fail "F10 on the last window did not show window 2"
 (($(result_files) == 1)) || fail "F10 left $(result_files) result files"
 [[ ! -e $work/TEMP/Srch2.QD\$ ]] || fail "F10 did not delete Srch2"
 
@@ -132,37 +119,32 @@ tmux_text "f"
 tmux_wait_for "FILE" 10
 escape
 expect_not_on_screen "(COLOR)" "ESC"
-header | grep -qF "[۲]" || fail "ESC did not come back to window 2"
+header_shows "[۲]" || fail "ESC did not come back to window 2"
 
 # The Range box: part titles off, then on again.
-window=$(tmux_screen | sed -n '3,23p')
+window=$(list_rows)
 escape
 tmux_text "n"
 tmux_wait_for "[*]" 10
-(($(tmux_screen | grep -c '\[\*\]') == 4)) || fail "the Range box does not show four levels on"
+screen=$(tmux_screen)
+(($(grep -c '\[\*\]' <<< "$screen") == 4)) || fail "the Range box does not show four levels on"
 tmux_text "["
 tmux_wait_for "[ ]" 10
 escape
-[[ $(tmux_screen | sed -n '3,23p') != "$window" ]] || fail "part titles off changed nothing"
+[[ $(list_rows) != "$window" ]] || fail "part titles off changed nothing"
 escape
 tmux_text "n"
 tmux_wait_for "[ ]" 10
-tmux_text "["
-sleep 0.3
+tmux_keys_and_wait -l -- "["
 expect_not_on_screen "[ ]" "part titles on again"
 escape
-[[ $(tmux_screen | sed -n '3,23p') == "$window" ]] || fail "part titles on again did not give back the window"
+[[ $(list_rows) == "$window" ]] || fail "part titles on again did not give back the window"
 
 # F7 prints the result window into TEMP/OUTPUT.1, in colour.
+# The job is done when the program waits for a key again.
 tmux_keys F7
-for _ in $(seq 100); do [[ -s $work/TEMP/OUTPUT.1 ]] && break; sleep 0.05; done
-[[ -s $work/TEMP/OUTPUT.1 ]] || fail "F7 wrote no TEMP/OUTPUT.1"
-# The job is done when the file stops growing (slow builds take a while).
-size=-1
-while [[ $(stat -c %s "$work/TEMP/OUTPUT.1") != "$size" ]]; do
-    size=$(stat -c %s "$work/TEMP/OUTPUT.1")
-    sleep 0.5
-done
+tmux_wait_until 10 "F7 wrote no TEMP/OUTPUT.1" test -s "$work/TEMP/OUTPUT.1"
+tmux_settle
 "$dumper" "$work/TEMP/OUTPUT.1" >"$TMUX_STATE/print.txt" 2>&1 || true
 grep -qF "حکایت" "$TMUX_STATE/print.txt" ||
     fail "the print file does not hold the word: $(head -c 600 "$TMUX_STATE/print.txt")"

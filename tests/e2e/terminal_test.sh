@@ -48,14 +48,14 @@ letters=${letters#*Letters:}
 letters=${letters// /}
 letters=${letters%║}
 [[ $letters == "ﺂﺌﺀﺍﺎﺐﺒﭗﭙﺖﺘﺚﺜﺞﺠﭻﭽﺢﺤﺦﺨﺪﺬﺮﺰﮋﺲﺴﺶﺸﺺﺼﺾﻀﻄ" ]] || fail "letters 8D..AF show as '$letters'"
-tmux_row 5 | grep -qF "ﻈﻉﻊﻌﻋﻍﻎﻐﻏﻒﻔﻖﻘﮏﮑﮓﮕﻞﻼﻠﻢﻤﻦﻨﻮﻪﻬﻫﯽﯼﯿ" || fail "letters E0..FE"
-tmux_row 6 | grep -qF "ﺖﺴﺮﻬﻔ ﺐﺎﺘﮑ ﻢﺎﻠﺴ" || fail "words"
-tmux_row 7 | grep -qF "۰۱۲۳۴۵۶۷۸۹،ـ؟" || fail "digits and punctuation"
-tmux_row 11 | grep -qF "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀" || fail "box characters"
-tmux_row 12 | grep -qF "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂" || fail "control glyphs"
-tmux_row 1 | grep -qF "╔══" || fail "frame"
+tmux_has "ﻈﻉﻊﻌﻋﻍﻎﻐﻏﻒﻔﻖﻘﮏﮑﮓﮕﻞﻼﻠﻢﻤﻦﻨﻮﻪﻬﻫﯽﯼﯿ" 5 || fail "letters E0..FE"
+tmux_has "ﺖﺴﺮﻬﻔ ﺐﺎﺘﮑ ﻢﺎﻠﺴ" 6 || fail "words"
+tmux_has "۰۱۲۳۴۵۶۷۸۹،ـ؟" 7 || fail "digits and punctuation"
+tmux_has "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀" 11 || fail "box characters"
+tmux_has "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂" 12 || fail "control glyphs"
+tmux_has "╔══" 1 || fail "frame"
 # No base Arabic letter anywhere: a terminal would reshape it.
-if tmux_screen | grep -qP '[\x{0621}-\x{063A}\x{0641}-\x{064A}\x{067E}-\x{06D3}]'; then fail "a base Arabic letter on the screen"; fi
+if tmux_has -P '[\x{0621}-\x{063A}\x{0641}-\x{064A}\x{067E}-\x{06D3}]'; then fail "a base Arabic letter on the screen"; fi
 
 check_style 1 1 14 1  # the frame, yellow on blue
 for fore in $(seq 1 15); do check_style 9 $((14 + fore * 4)) "$fore" 0; done
@@ -144,17 +144,19 @@ start_keyshow 60 20
 tmux_wait_for "at least 80 x 25"
 _tmux resize-window -t e2e -x 100 -y 30
 tmux_wait_for "Alt-X ends" 10
-tmux_row 1 | grep -qF "╔══" || fail "no full redraw after growing"
-[[ -z $(tmux_screen | sed -n '26,30p' | tr -d ' ') ]] || fail "rows below 25 not blank"
-right=$(tmux_screen | while IFS= read -r line; do echo "${line:80}"; done)
-[[ -z ${right// /} ]] || fail "columns right of 80 not blank"
+tmux_has "╔══" 1 || fail "no full redraw after growing"
+screen=$(tmux_screen)
+below=$(sed -n '26,30p' <<< "$screen")
+[[ -z ${below// /} ]] || fail "rows below 25 not blank"
+right=$(while IFS= read -r line; do echo "${line:80}"; done <<< "$screen")
+[[ -z ${right//[$' \n']/} ]] || fail "columns right of 80 not blank"
 tmux_keys F3
 tmux_wait_for "Key 1: code 61"
 _tmux resize-window -t e2e -x 12 -y 2
 tmux_wait_for "fehrest need"
 _tmux resize-window -t e2e -x 80 -y 25
 tmux_wait_for "Alt-X ends" 10
-tmux_row 14 | grep -qF "Key 1: code 61" || fail "the screen not redrawn whole after growing back"
+tmux_has "Key 1: code 61" 14 || fail "the screen not redrawn whole after growing back"
 tmux_keys F6
 tmux_wait_for "Key 2: code 64"   # the resizes were not taken for keys
 tmux_keys M-x
@@ -176,21 +178,16 @@ shell=$(ps -o pid= --ppid "$(tmux_flag pane_pid)" | tr -d ' ')
 pid=$(ps -o pid= --ppid "$shell" | tr -d ' ')
 [[ -n $pid ]] || fail "no keyshow process under the shell"
 kill -TSTP "$pid"
-for _ in $(seq 50); do
-    [[ $(ps -o stat= -p "$pid") == T* ]] && break
-    sleep 0.1
-done
-[[ $(ps -o stat= -p "$pid") == T* ]] || fail "SIGTSTP did not stop the program"
+stopped() { [[ $(ps -o stat= -p "$pid") == T* ]]; }
+tmux_wait_until 20 "SIGTSTP did not stop the program" stopped
 # tmux takes in what the program wrote as it stopped in its own time.
-for _ in $(seq 50); do
-    [[ $(tmux_flag alternate_on)$(tmux_flag keypad_cursor_flag) == 00 ]] && break
-    sleep 0.1
-done
-[[ $(tmux_flag alternate_on) == 0 ]] || fail "stopped, but still on the alternate screen"
-[[ $(tmux_flag keypad_cursor_flag) == 0 ]] || fail "stopped, but cursor keys in application mode"
+main_screen() { [[ $(tmux_flag alternate_on) == 0 ]]; }
+normal_cursor_keys() { [[ $(tmux_flag keypad_cursor_flag) == 0 ]]; }
+tmux_wait_until 20 "stopped, but still on the alternate screen" main_screen
+tmux_wait_until 20 "stopped, but cursor keys in application mode" normal_cursor_keys
 tmux_keys Enter
 tmux_wait_for "Alt-X ends" 10
-tmux_row 14 | grep -qF "Key 1: code 61" || fail "the screen not redrawn whole after the suspend"
+tmux_has "Key 1: code 61" 14 || fail "the screen not redrawn whole after the suspend"
 tmux_keys F6
 tmux_wait_for "Key 2: code 64"
 tmux_keys M-x
@@ -215,10 +212,8 @@ start_keyshow
 tmux_wait_for "Alt-X ends" 10
 pid=$(ps -o pid= --ppid "$(tmux_flag pane_pid)" | tr -d ' ')
 _tmux kill-pane -t e2e
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
+deadline=$((SECONDS + 20))
+while kill -0 "$pid" 2>/dev/null && ((SECONDS <= deadline)); do sleep 0.05; done
 if kill -0 "$pid" 2>/dev/null; then
     kill -KILL "$pid"
     echo "FAIL: still running after its terminal closed" >&2

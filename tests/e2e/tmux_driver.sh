@@ -10,19 +10,26 @@
 #                                # window columns, rows, TERM inside, working
 #                                # directory, then the command and its arguments
 #   tmux_wait_for 'some text' 5  # waits up to 5 s for the text on the screen,
-#                                # fails the test (exit 1) with the screen shown
+#                                # then for the program to come to rest; fails
+#                                # the test (exit 1) with the screen shown
+#   tmux_has 'text' [ROW]        # whether the screen (or row ROW) holds the
+#                                # text; -P: a Perl regular expression
+#   tmux_wait_until 10 'what' cmd args   # waits up to 10 s for the command to
+#                                # succeed, fails with "what" otherwise
+#   tmux_settle                  # waits until the program waits for a key and
+#                                # the screen has stopped changing
 #   tmux_keys F3 S-F6 M-x Escape Up Enter   # keys by tmux's names
 #   tmux_text 'salam'            # literal text, one key per character
 #   tmux_bytes 1b 5b 5b 43       # raw bytes in hex, as a terminal would send
 #   tmux_screen                  # prints the screen as text
 #   tmux_screen -e               # ... with SGR colour sequences (capture-pane -e)
 #   tmux_row 3                   # prints row 3 (1-based) as text
-#   tmux_skip_title Space        # waits for the title screen, ends both of its
-#                                # pages with the key and waits for the main
-#                                # window
+#   tmux_skip_title Space        # waits for the title screen, ends each of its
+#                                # pages still shown with the key and waits
+#                                # for the main window
 #   tmux_keys_and_wait PageDown  # sends keys and waits (up to 10 s) until the
-#                                # screen changes, then a little for the
-#                                # redraw to finish
+#                                # screen changes, then until it settles
+#                                # (tmux_keys_and_wait -l -- 'text' for text)
 #   tmux_wait_exit 5             # waits for the command to end; sets
 #                                # TMUX_EXIT_STATUS, fails on a timeout
 #   tmux_style_at 3 10           # prints the colours of the cell at row 3,
@@ -39,6 +46,10 @@
 #                                # data files built by fehrest-build from the
 #                                # source, and an empty TEMP/
 #   fail "message"               # ends the test with the screen shown
+#
+# Every check captures the screen into a variable and matches that: a pipe
+# into grep -q would end the capture early under pipefail (SIGPIPE) and report
+# text that is there as missing.
 #
 # The server is stopped when the script exits (an EXIT trap); tmux_stop stops
 # it sooner. The command's standard error goes to "$TMUX_STATE/stderr", and
@@ -109,7 +120,23 @@ tmux_work_dir() {
 
 tmux_screen() { _tmux capture-pane -p "$@" -t e2e; }
 
-tmux_row() { tmux_screen | sed -n "${1}p"; }
+tmux_row() {
+    local screen
+    screen=$(tmux_screen)
+    sed -n "${1}p" <<< "$screen"
+}
+
+tmux_has() {
+    local pattern=0 text screen
+    if [[ $1 == -P ]]; then pattern=1; shift; fi
+    text=$1
+    if (($# > 1)); then screen=$(tmux_row "$2"); else screen=$(tmux_screen); fi
+    if ((pattern)); then
+        grep -qP -- "$text" <<< "$screen"
+    else
+        [[ $screen == *"$text"* ]]
+    fi
+}
 
 # capture-pane -e gives each SGR change once, carried across lines, so the
 # style of a cell is replayed from the top of the screen.
@@ -166,34 +193,114 @@ tmux_text() { _tmux send-keys -t e2e -l -- "$1"; }
 
 tmux_bytes() { _tmux send-keys -t e2e -H "$@"; }
 
+# Each title page also ends by itself after a while: a key is sent only to
+# the page on the screen, so none is left over for the main window.
 tmux_skip_title() {
-    tmux_wait_for "▒▒▒▒▒▒▒▒▒" 10
-    tmux_keys "$1"
-    tmux_keys "$1"
+    tmux_wait_for "╔" 10
+    if tmux_has "▒▒▒▒▒▒▒▒▒"; then
+        tmux_keys "$1"
+        _tmux_logo_gone() { ! tmux_has "▒▒▒▒▒▒▒▒▒"; }
+        tmux_wait_until 10 "the title screen's first page did not end" _tmux_logo_gone
+        tmux_settle
+    fi
+    tmux_has "[1]" || tmux_keys "$1"
     tmux_wait_for "[1]" 10
+}
+
+tmux_wait_until() {
+    local timeout=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + timeout))
+    until "$@"; do
+        ((SECONDS <= deadline)) || fail "$what (waited ${timeout}s)"
+        sleep 0.05
+    done
+}
+
+# The screen with its colours and the cursor: what a redraw may change.
+_tmux_look() {
+    tmux_screen -e
+    tmux_flag 'cursor_x,cursor_y,cursor_flag'
+}
+
+# The system call numbers of read, nanosleep and clock_nanosleep here.
+case $(uname -m) in
+    x86_64) _TMUX_CALLS=(0 35 230) ;;
+    aarch64) _TMUX_CALLS=(63 101 115) ;;
+    *) _TMUX_CALLS=() ;;
+esac
+
+# The pids of a process's children, on one line.
+_tmux_children() {
+    if [[ -e /proc/$1/task/$1/children ]]; then
+        cat /proc/"$1"/task/*/children 2>/dev/null || true
+    else
+        pgrep -P "$1" || true
+    fi
+}
+
+# Whether the pane's program has done all it was given: it waits in a read of
+# its terminal (or in the title screen's pause), or it has ended. The program
+# is the deepest process below the pane's wrapper (a shell or env may stand
+# between). Where its system call cannot be read, only a still screen tells.
+_tmux_program_idle() {
+    [[ -f "$TMUX_STATE/status" ]] && return 0
+    ((${#_TMUX_CALLS[@]} == 3)) || return 0
+    local pid kids call number fd
+    pid=$(tmux_flag pane_pid)
+    while :; do
+        kids=$(_tmux_children "$pid")
+        read -r kids _ <<< "$kids" || true
+        [[ -n $kids ]] || break
+        pid=$kids
+    done
+    call=$(cat "/proc/$pid/syscall" 2>/dev/null) || return 0
+    read -r number fd _ <<< "$call" || true
+    if [[ $number == "${_TMUX_CALLS[0]}" && $fd == 0x0 ]]; then
+        [[ $(readlink "/proc/$pid/fd/0") == "$(tmux_flag pane_tty)" ]]
+    else
+        [[ $number == "${_TMUX_CALLS[1]}" || $number == "${_TMUX_CALLS[2]}" ]]
+    fi
+}
+
+tmux_settle() {
+    local timeout=${1:-30} quiet="" look
+    local deadline=$((SECONDS + timeout))
+    while :; do
+        if _tmux_program_idle; then
+            look=$(_tmux_look)
+            [[ -n $quiet && $look == "$quiet" ]] && return 0
+            quiet=$look
+        else
+            quiet=""
+        fi
+        ((SECONDS <= deadline)) || fail "the program did not come to rest within ${timeout}s"
+        sleep 0.05
+    done
 }
 
 tmux_keys_and_wait() {
     local before
-    before=$(tmux_screen)
+    tmux_settle
+    before=$(_tmux_look)
     tmux_keys "$@"
     local deadline=$((SECONDS + 10))
-    while [[ $(tmux_screen) == "$before" ]]; do
+    while [[ $(_tmux_look) == "$before" ]]; do
         ((SECONDS <= deadline)) || fail "no change on the screen after $*"
         sleep 0.05
     done
-    sleep 0.1
+    tmux_settle
 }
 
 # Waits (polling every 50 ms) until the screen contains the fixed text.
 tmux_wait_for() {
     local text=$1 timeout=${2:-10}
     local deadline=$((SECONDS + timeout))
-    while ((SECONDS <= deadline)); do
-        tmux_screen | grep -qF -- "$text" && return 0
+    until tmux_has "$text"; do
+        ((SECONDS <= deadline)) || fail "no '$text' on the screen within ${timeout}s"
         sleep 0.05
     done
-    fail "no '$text' on the screen within ${timeout}s"
+    tmux_settle
 }
 
 tmux_wait_exit() {

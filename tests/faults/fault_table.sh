@@ -63,12 +63,10 @@ search_with_hits() {
     tmux_keys F3
 }
 
-# ESC alone, past the terminal's escape delay, so the next key is not taken
-# for an Alt combination.
-escape() {
-    tmux_keys Escape
-    sleep 0.2
-}
+# ESC alone: the program takes it once the escape delay has passed, so the
+# next key is not taken for an Alt combination. Every ESC here opens or
+# closes the menu.
+escape() { tmux_keys_and_wait Escape; }
 
 # ESC, the Print box, Output, File, ESC: the output device becomes the file.
 print_to_file() {
@@ -95,21 +93,22 @@ expect_fatal() { expect_end "$1" "Runtime error $1 at"; }
 
 # The process started in the pane (the wrapper's child), by its own id.
 program_pid() {
-    local pid
-    pid=$(pgrep -P "$(tmux_flag pane_pid)" | head -n 1)
-    [[ -n $pid ]] || fail "the program is not running"
-    echo "$pid"
+    local pids
+    pids=$(pgrep -P "$(tmux_flag pane_pid)") || true
+    read -r pids _ <<< "$pids" || true
+    [[ -n $pids ]] || fail "the program is not running"
+    echo "$pids"
 }
 
-# The process with this id is gone within two seconds.
+# The process with this id is gone soon: one left spinning never goes.
 expect_gone() {
-    local pid=$1 i
-    for i in $(seq 40); do
+    local pid=$1 deadline=$((SECONDS + 20))
+    while ((SECONDS <= deadline)); do
         kill -0 "$pid" 2>/dev/null || return 0
         sleep 0.05
     done
     ps -o pid,stat,pcpu,cmd -p "$pid" >&2 || true
-    fail "process $pid still there two seconds later"
+    fail "process $pid still there 20 seconds later"
 }
 
 # Changes every pointer of the word tree's root block to a block (or, in a tree
@@ -356,11 +355,8 @@ case $row in
         _tmux resize-window -t e2e -x 60 -y 20
         tmux_wait_for "at least 80 x 25" 10
         _tmux resize-window -t e2e -x 80 -y 25
-        for i in $(seq 40); do
-            [[ $(screen_cells) == "$before" ]] && break
-            sleep 0.05
-        done
-        [[ $(screen_cells) == "$before" ]] || fail "the screen differs after growing back"
+        same_as_before() { [[ $(screen_cells) == "$before" ]]; }
+        tmux_wait_until 20 "the screen differs after growing back" same_as_before
         # The menu still works: ESC leaves it, Alt-X ends the program.
         escape
         tmux_keys M-x

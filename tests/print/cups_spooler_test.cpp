@@ -4,7 +4,6 @@
 // cupsd cannot start.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -90,7 +89,6 @@ TEST_F(PrivateCups, TheDeviceReceivesTheJobByteForByte) {
 
 TEST_F(PrivateCups, ASchedulerThatIsDownIsThePrinterNotReady) {
     StopScheduler();
-    ::usleep(300000);
     PrintBench bench(Index(), WholeIndexWindow(70));
     bench.p->print.outputDevice = "PRINTER";
     try {

@@ -18,11 +18,8 @@ source "$(dirname "$0")/../e2e/tmux_driver.sh"
 # Waits for a cell to show the given style (ANSI numbers, as tmux_style_at).
 wait_style() {
     local row=$1 col=$2 want=$3 what=$4
-    for _ in $(seq 1 40); do
-        [[ $(tmux_style_at "$row" "$col") == "$want" ]] && return 0
-        sleep 0.05
-    done
-    fail "$what: cell $col,$row shows $(tmux_style_at "$row" "$col"), not $want"
+    _styled() { [[ $(tmux_style_at "$row" "$col") == "$want" ]]; }
+    tmux_wait_until 20 "$what: cell $col,$row does not show $want" _styled
 }
 
 # ESC opens the menu with Range lit. The next key waits for it: a key sent
@@ -30,20 +27,18 @@ wait_style() {
 open_menu() {
     tmux_keys Escape
     wait_style 1 76 "fg=15 bg=5 bold=0" "Range lit"
+    tmux_settle
 }
+
+# ESC alone, taken once the escape delay has passed: the next key waits.
+escape() { tmux_keys_and_wait Escape; }
 
 work="$TMUX_STATE/work"
 mkdir -p "$work/TEMP"
 "$builder" "$sample" "$work" >/dev/null
 
 tmux_start 80 25 xterm-256color "$work" "$fehrest"
-# The title screen ends on any key; a blank in the main window does nothing.
-for _ in $(seq 1 40); do
-    tmux_screen | grep -qF "[1]" && break
-    tmux_keys Space
-    sleep 0.25
-done
-tmux_wait_for "[1]" 10
+tmux_skip_title Space
 first_row=$(tmux_row 3)
 
 # The bar opens with Range lit; Down opens the Range box below it.
@@ -52,34 +47,29 @@ first_row=$(tmux_row 3)
 open_menu
 tmux_keys Down
 tmux_wait_for "╔══════════════════╗" 2
-tmux_row 4 | grep -qF "║ [*]  ﯽﻠﺼﺍ ﻦﯿﻮﺎﻨﻋ ║" || fail "Main titles row"
-tmux_row 8 | grep -qF "╟──────────────────╢" || fail "separator of the Range box"
+tmux_has "║ [*]  ﯽﻠﺼﺍ ﻦﯿﻮﺎﻨﻋ ║" 4 || fail "Main titles row"
+tmux_has "╟──────────────────╢" 8 || fail "separator of the Range box"
 wait_style 4 60 "fg=15 bg=4 bold=0" "Main titles lit"
 
 # Main titles off: the mark follows and the box stays open; ESC twice closes
 # the menu and the list is drawn without the main titles.
 tmux_keys h
 tmux_wait_for "║ [ ]  ﯽﻠﺼﺍ ﻦﯿﻮﺎﻨﻋ ║" 2
-tmux_keys Escape
-sleep 0.2
-tmux_keys Escape
-sleep 0.3
-tmux_screen | grep -qF "╔══════════════════╗" && fail "the Range box is still open"
+escape
+escape
+tmux_has "╔══════════════════╗" && fail "the Range box is still open"
 off_row=$(tmux_row 3)
 [[ $off_row != "$first_row" ]] || fail "the main title is still the first row"
 # ... and on again.
 open_menu
 tmux_keys Down h
 tmux_wait_for "║ [*]  ﯽﻠﺼﺍ ﻦﯿﻮﺎﻨﻋ ║" 2
-tmux_keys Escape
-sleep 0.2
-tmux_keys Escape
-sleep 0.3
+escape
+escape
 # The redraw starts at the first entry shown before, a sub title; Home goes
 # back to the main title above it.
 [[ $(tmux_row 3) == "$off_row" ]] || fail "the redraw did not start where the window stood"
-tmux_keys Home
-sleep 0.3
+tmux_keys_and_wait Home
 [[ $(tmux_row 3) == "$first_row" ]] || fail "the main titles did not come back"
 
 # A result window to print: the word «باب» (keys f h f and the blank that
@@ -93,18 +83,19 @@ tmux_wait_for "۲]" 10
 open_menu
 tmux_text "]"
 tmux_wait_for "PRINTER" 2
-tmux_row 6 | grep -qF "║ (B/W)       ﺮﮕﭙﺎﭽ ﻉﻮﻨ ║" || fail "Printer type row"
+tmux_has "║ (B/W)       ﺮﮕﭙﺎﭽ ﻉﻮﻨ ║" 6 || fail "Printer type row"
 tmux_text "o"
 tmux_wait_for "File" 2
 tmux_text "f"
 tmux_wait_for "║ FILE            ﯽﺠﻮﺮﺨ ║" 2
+# A print is done when the program waits for a key again.
 tmux_text "]"
-for _ in $(seq 1 100); do [[ -s "$work/TEMP/OUTPUT.1" ]] && break; sleep 0.05; done
-sleep 0.3
-tmux_screen | grep -qF "╔═══════════════════════╗" && fail "the Print box is still open"
+tmux_wait_until 10 "no TEMP/OUTPUT.1" test -s "$work/TEMP/OUTPUT.1"
+tmux_settle
+tmux_has "╔═══════════════════════╗" && fail "the Print box is still open"
 tmux_keys F7
-for _ in $(seq 1 100); do [[ -s "$work/TEMP/OUTPUT.2" ]] && break; sleep 0.05; done
-sleep 0.3
+tmux_wait_until 10 "no TEMP/OUTPUT.2" test -s "$work/TEMP/OUTPUT.2"
+tmux_settle
 tmux_keys M-x
 tmux_wait_exit 10
 [[ $TMUX_EXIT_STATUS == 0 ]] || fail "exit status $TMUX_EXIT_STATUS"
@@ -126,12 +117,7 @@ nolp="$TMUX_STATE/no-lp"
 mkdir -p "$nolp"
 tmux_stop
 tmux_start 80 25 xterm-256color "$work" env PATH="$nolp" "$fehrest"
-for _ in $(seq 1 40); do
-    tmux_screen | grep -qF "[1]" && break
-    tmux_keys Space
-    sleep 0.25
-done
-tmux_wait_for "[1]" 10
+tmux_skip_title Space
 tmux_text "fhf "
 tmux_keys F3
 tmux_wait_for "۲]" 10

@@ -17,12 +17,24 @@ stop)
     # Waits for the scheduler to be gone, so that its directory can go too.
     if [ -f "$dir/run/scheduler.pid" ]; then
         pid=$(cat "$dir/run/scheduler.pid")
+        # A zombie has ended too: whoever adopted it may reap it late.
+        alive() {
+            read -r _ _ state _ < "/proc/$pid/stat" 2>/dev/null && [ "$state" != Z ]
+        }
         kill "$pid" 2>/dev/null
         tries=0
-        while kill -0 "$pid" 2>/dev/null && [ $tries -lt 50 ]; do
+        while alive && [ $tries -lt 300 ]; do
             tries=$((tries + 1))
             sleep 0.1
         done
+        if alive; then
+            kill -KILL "$pid" 2>/dev/null
+            tries=0
+            while alive && [ $tries -lt 100 ]; do
+                tries=$((tries + 1))
+                sleep 0.1
+            done
+        fi
         rm -f "$dir/run/scheduler.pid"
     fi
     exit 0
@@ -125,7 +137,8 @@ echo $! > "$dir/run/scheduler.pid"
 
 export CUPS_SERVER="$sock"
 tries=0
-until [ -S "$sock" ] && lpstat -r 2>/dev/null | grep -q "scheduler is running"; do
+running() { state=$(lpstat -r 2>/dev/null) && [ "$state" = "scheduler is running" ]; }
+until [ -S "$sock" ] && running; do
     tries=$((tries + 1))
     if [ $tries -gt 50 ]; then
         echo "cupsd did not come up" >&2

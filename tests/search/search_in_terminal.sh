@@ -13,25 +13,32 @@ fehrest=$(realpath "$1")
 work=$(tmux_work_dir "$(realpath "$2")" "$(realpath "$3")")
 result="$work/TEMP/Srch1.QD\$"
 
-# Waits up to 10 s for a command to succeed.
-wait_until() {
-    local deadline=$((SECONDS + 10))
-    until "$@"; do
-        ((SECONDS <= deadline)) || return 1
-        sleep 0.05
+# The last window number in the header: [1], [۲] or [۳].
+window_number() {
+    local header last=""
+    header=$(tmux_row 2)
+    while [[ $header =~ \[(1|۲|۳)\] ]]; do
+        last=${BASH_REMATCH[0]}
+        header=${header#*"$last"}
     done
+    echo "$last"
 }
-window_number() { tmux_row 2 | grep -oE '\[(1|۲|۳)\]' | tail -1; }
-# The hit marker column of the list rows, one character a row.
-marker_column() { tmux_screen | sed -n '3,23p' | while IFS= read -r line; do echo "${line:78:1}"; done; }
+# Whether a list row (3..23) carries the hit marker in column 79.
+has_hit_marker() {
+    local rows line
+    rows=$(tmux_screen | sed -n '3,23p')
+    while IFS= read -r line; do
+        [[ ${line:78:1} == '*' ]] && return 0
+    done <<< "$rows"
+    return 1
+}
+field_has_word() { ! tmux_has '--------------------' 24; }
 
 tmux_start 80 25 xterm-256color "$work" "$fehrest"
 tmux_skip_title Space
-sleep 0.1
 
-tmux_text 'nv,da '
-sleep 0.2
-tmux_row 24 | grep -qF -- '--------------------' && fail "the search field shows no word"
+tmux_keys_and_wait -l -- 'nv,da '
+tmux_wait_until 10 "the search field shows no word" field_has_word
 
 tmux_keys_and_wait Enter
 first=$(tmux_row 3)
@@ -46,8 +53,7 @@ tmux_keys_and_wait F3
 [[ -f $result ]] || fail "F3: no result file $result"
 size=$(stat -c %s "$result")
 ((size > 512 && (size - 512) % 6 == 0)) || fail "F3: the result file has $size bytes"
-has_hit_marker() { marker_column | grep -qF '*'; }
-wait_until has_hit_marker || fail "F3: no hit marked in column 79"
+tmux_wait_until 10 "F3: no hit marked in column 79" has_hit_marker
 
 tmux_keys_and_wait F6
 [[ $(window_number) == "[1]" ]] || fail "F6: the main window is not shown"
