@@ -3,7 +3,7 @@
 # when running as root, otherwise prints the one apt-get line to run.
 set -euo pipefail
 
-PACKAGES=(cmake g++ make pkg-config libncursesw5-dev libfribidi-dev libgtest-dev
+PACKAGES=(cmake g++ make pkg-config libncursesw5-dev libfribidi-dev libutf8proc-dev libgtest-dev
           libbenchmark-dev tmux cups-client cups-daemon libsqlite3-dev clang libclang-rt-14-dev)
 
 missing=()

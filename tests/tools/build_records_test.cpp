@@ -135,13 +135,13 @@ TEST(BuildRecords, WordTreeOfTinySourceIsOneLeaf) {
 }
 
 TEST(BuildRecords, BracketsOfRightToLeftTextAreMirroredAndWordsStripped) {
-    const BuildOutput out = BuildOrFail(Source("=\t3\t2\t1\t(باب) ۱۲؟\n"));
+    const BuildOutput out = BuildOrFail(Source(".\t3\t2\t1\t(باب) ۱۲؟\n"));
     // Reading right to left: "(", bab, ")", blank, 12, "?"; drawn left to right the
     // question mark comes first and the brackets face the word they hold.
     const std::string visual = Hex({0x8C, 0x81, 0x82, ' ', '(', 0x92, 0x91, 0x93, ')'});
-    EXPECT_EQ(out.index, Record(visual, '=', "    3  2  1"));
+    EXPECT_EQ(out.index, Record(visual, '.', "    3  2  1"));
     EXPECT_EQ(out.list,
-              WordRecord(Hex({0x81, 0x82}), '=', 1) + WordRecord(Hex({0x93, 0x91, 0x92}), '=', 1));
+              WordRecord(Hex({0x81, 0x82}), '.', 1) + WordRecord(Hex({0x93, 0x91, 0x92}), '.', 1));
 }
 
 TEST(BuildRecords, LongWordsAreCutTo16BytesInTheWordIndex) {

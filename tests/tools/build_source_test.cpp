@@ -6,38 +6,51 @@
 #include <filesystem>
 
 #include "file_format.h"
+#include "normalise.h"
 #include "platform/file_io.h"
 #include "tools_fixture.h"
 
 namespace fehrest::tools::test {
 namespace {
 
-// The word list of a one-entry source: its words in logical order.
-std::string WordsOf(const std::string& text) {
-    const BuildOutput out = BuildOrFail(Source("*\t1\t0\t0\t" + text + "\n"));
-    std::string words;
-    for (std::size_t at = 0; at < out.list.size(); at += kWordRecordLength) {
-        std::string w = out.list.substr(at, kWordLength);
-        words += w.substr(0, w.find_last_not_of(' ') + 1) + "|";
-    }
-    return words;
-}
-
-TEST(BuildSource, LookAlikesDigitsAndDiacriticsAreNormalised) {
+// Every mapping of the source's characters, as README lists them: each text
+// as a Persian keyboard or editor may write it builds the same index entry
+// and words as its plain form.
+TEST(BuildSource, PersianAsItIsTypedBuildsAsItsPlainForm) {
     struct Case {
-        const char* written;
-        const char* normal;
+        const char* what;
+        std::u32string written, plain;
     } cases[] = {
-        {"علي", "علی"},    // Arabic yeh
-        {"موسى", "موسی"},  // alef maksura
-        {"كتاب", "کتاب"},  // Arabic kaf
-        {"رحمة", "رحمه"},  // teh marbuta
-        {"كِتابٌ", "کتاب"},  // harakat dropped
-        {"رحمٰن", "رحمن"},  // superscript alef dropped
-        {"123", "۱۲۳"},    // ASCII digits
-        {"١٢٣", "۱۲۳"},    // Arabic-Indic digits
+        {"Arabic yeh", U"علي", U"علی"},
+        {"alef maksura", U"موسى", U"موسی"},
+        {"Arabic kaf", U"كتاب", U"کتاب"},
+        {"teh marbuta", U"رحمة", U"رحمه"},
+        {"harakat dropped", U"كِتابٌ", U"کتاب"},
+        {"superscript alef dropped", U"رحمٰن", U"رحمن"},
+        {"ASCII digits", U"123", U"۱۲۳"},
+        {"Arabic-Indic digits", U"١٢٣", U"۱۲۳"},
+        {"alef and madda composed", U"\u0627\u0653ب", U"آب"},
+        {"alef, fatha and madda composed", U"\u0627\u064E\u0653ب", U"آب"},
+        {"heh with hamza above (U+06C0)", U"خان\u06C0 ما", U"خانه ما"},
+        {"heh and hamza above", U"خان\u0647\u0654 ما", U"خانه ما"},
+        {"ae and hamza above (NFC U+06C0)", U"خان\u06D5\u0654 ما", U"خانه ما"},
+        {"Farsi yeh and hamza above", U"\u0645\u0633\u06CC\u0654\u0644\u0647", U"مسئله"},
+        {"Arabic yeh and hamza above", U"\u0645\u0633\u064A\u0654\u0644\u0647", U"مسئله"},
+        {"RLM, LRM and ALM dropped", U"\u200Fباب\u200E \u061Cگل", U"باب گل"},
+        {"ZWJ dropped", U"ب\u200Dاب", U"باب"},
+        {"a run of ZWNJ as one", U"می\u200C\u200C\u200Cرود", U"می\u200Cرود"},
+        {"Arabic decimal separator", U"۳\u066B۵", U"۳/۵"},
+        {"Arabic thousands separator", U"۱\u066C۰۰۰", U"۱،۰۰۰"},
+        {"a blank run longer than a line", U"ب" + std::u32string(300, U' ') + U"گل",
+         U"ب" + std::u32string(77, U' ') + U"گل"},
     };
-    for (const Case& c : cases) EXPECT_EQ(WordsOf(c.written), WordsOf(c.normal)) << c.written;
+    for (const Case& c : cases) {
+        const BuildOutput written =
+            BuildOrFail(Source("*\t1\t0\t0\t" + EncodeUtf8(c.written) + "\n"));
+        const BuildOutput plain = BuildOrFail(Source("*\t1\t0\t0\t" + EncodeUtf8(c.plain) + "\n"));
+        EXPECT_EQ(written.index, plain.index) << c.what;
+        EXPECT_EQ(written.list, plain.list) << c.what;
+    }
 }
 
 TEST(BuildSource, CommentsBlankLinesCrLfAndByteOrderMarkAreAccepted) {
@@ -71,6 +84,23 @@ TEST(BuildSource, BadSourcesNameTheLineTheColumnAndTheFault) {
         {Source("*\t1\t0\t0\n"), 2, 8, "missing column 'text'"},
         {Source("*\t1\t0\t0\tباب\tگل\n"), 2, 12, "too many columns"},
         {Source("*\t1\t0\t0\tب\xD8\n"), 2, 10, "invalid UTF-8"},
+        {Source("*\t1\t0\t0\tب\xED\xA0\x80\n"), 2, 10, "invalid UTF-8"},  // a surrogate
+        // Marks that compose into a letter the code page lacks, or onto none.
+        {Source("*\t1\t0\t0\tب \u0627\u0654ب\n"), 2, 11, "U+0623"},
+        {Source("*\t1\t0\t0\tب\u200C\u0654\n"), 2, 11, "U+0654"},
+        {Source("*\t1\t0\t0\tب\u202Bگل\n"), 2, 10, "U+202B"},  // an embedding, not a mark
+        // The numbers: digits alone, as many as the record's field holds.
+        {Source("*\t 1\t0\t0\tباب\n"), 2, 3, "main number ' 1' holds a blank"},
+        {Source("*\t1\t0 \t0\tباب\n"), 2, 5, "sub number '0 ' holds a blank"},
+        {Source("*\t000001\t0\t0\tباب\n"), 2, 3, "(more than 5 digits)"},
+        {Source("/\t1\t0001\t0\tباب\n"), 2, 5, "(more than 3 digits)"},
+        {Source(".\t1\t1\t" + std::string(100, '1') + "\tباب\n"), 2, 7,
+         "part number '111111111111111111111111...'"},
+        // The order of the index.
+        {Source("=\t1\t0\t0\tباب\n"), 2, 1, "an address line before any title"},
+        {Source("\t1\t0\t0\tباب\n*\t1\t0\t0\tباب\n"), 2, 1, "a continuation line before any title"},
+        {Source("*\t2\t0\t0\tباب\n=\t2\t0\t0\tگل\n*\t1\t0\t0\tباب\n"), 4, 3,
+         "main number 1 goes back from 2 on line 3"},
         {Source("*\t1\t0\t0\tباب\n\n=\t1\t0\t0\tگل\n*\t2\t0\tx\tباب\n"), 5, 7, "part number"},
         {"level\tmain\tsub\tpart\n*\t1\t0\t0\tباب\n", 1, 1, "header row"},
         {"# only a comment\n", 1, 0, "no header row"},
@@ -85,6 +115,44 @@ TEST(BuildSource, BadSourcesNameTheLineTheColumnAndTheFault) {
     }
 }
 
+TEST(BuildSource, LeadingZerosUpToTheFieldsWidthAreTheNumber) {
+    EXPECT_EQ(BuildOrFail(Source(".\t00012\t003\t007\tباب\n")).index,
+              BuildOrFail(Source(".\t12\t3\t7\tباب\n")).index);
+}
+
+// A text longer than 50 lines is refused whether it is long in letters (and
+// then read no further than the letter that overflows, however long the line)
+// or wraps into short lines.
+TEST(BuildSource, ATextOfMoreThanFiftyLinesIsAnError) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int column;
+    } cases[] = {
+        {"an 18 MB line of letters", std::string(18'000'000, 'b'), 9 + 50 * 76},
+        {"long words one a line",
+         [] {
+             std::string words;
+             for (int i = 0; i < 51; ++i) words += std::string(40, 'b') + " ";
+             return words;
+         }(),
+         9},
+    };
+    for (const Case& c : cases) {
+        BuildOutput out;
+        BuildError err;
+        EXPECT_FALSE(
+            BuildFromSource(Source("*\t1\t0\t0\t" + c.text + "\n"), kDefaultFanout, out, err));
+        EXPECT_EQ(err.line, 2) << c.what;
+        EXPECT_EQ(err.column, c.column) << c.what;
+        EXPECT_NE(err.message.find("more than 50 lines"), std::string::npos) << err.message;
+    }
+    // Fifty lines are still an entry.
+    std::string fifty;
+    for (int i = 0; i < 50; ++i) fifty += std::string(40, 'b') + " ";
+    EXPECT_EQ(BuildOrFail(Source("*\t1\t0\t0\t" + fifty + "\n")).entries, 50);
+}
+
 TEST(BuildSource, FanoutOutsideTwoToTwentyFourIsRefused) {
     for (int fanout : {0, 1, 25}) {
         BuildOutput out;
@@ -94,8 +162,8 @@ TEST(BuildSource, FanoutOutsideTwoToTwentyFourIsRefused) {
 }
 
 TEST(BuildSource, MoreThan99999EntriesIsAnErrorAtTheEntryThatOverflows) {
-    std::string lines;
-    for (int i = 0; i < 99998; ++i) lines += "=\t1\t0\t0\t.\n";
+    std::string lines = "*\t1\t0\t0\t.\n";
+    for (int i = 1; i < 99998; ++i) lines += "=\t1\t0\t0\t.\n";
     // The last source entry wraps onto two records: 100,000 in all.
     std::string longText(40, 'b');
     lines += "=\t1\t0\t0\t" + longText + " " + longText + "\n";

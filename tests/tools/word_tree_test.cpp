@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Fanouts, WordTree, ::testing::Values(2, 3, 24));
 // not take such built titles for faults.
 TEST(WordTreeCheck, TitlesWithoutOneCertainReadingOrderPassTheCheck) {
     const BuildOutput out =
-        BuildOrFail(Source("=\t1\t0\t0\tمی‌رود : باب abc#5\n"
+        BuildOrFail(Source("*\t1\t0\t0\tمی‌رود : باب abc#5\n"
                            "=\t1\t0\t0\t[x]۱۲-۱۳ ۳/۴) abc ( :باب la )\n"
                            "=\t1\t0\t0\tگل . باب {b} \"q\"ـ ۱۲ a1\n"
                            "=\t1\t0\t0\tx ب y (۱۲) b}۳/۴ ۱۲)آب\n"));

@@ -5,6 +5,7 @@
 
 #include "builder.h"
 #include "file_format.h"
+#include "normalise.h"
 #include "shaping.h"
 #include "source_reader.h"
 #include "word_index.h"
@@ -55,6 +56,12 @@ bool BuildFromSource(std::string_view tsv, int fanout, BuildOutput& out, BuildEr
     std::string logical;
     for (const SourceEntry& e : entries) {
         ShapeText(e.text, shaped, buffers);
+        if (shaped.lines.size() > static_cast<std::size_t>(kMaxTextLines)) {
+            err = {e.line, e.textColumn,
+                   "text wraps into more than " + std::to_string(kMaxTextLines) + " lines of " +
+                       std::to_string(kListWidth) + " columns"};
+            return false;
+        }
         for (std::size_t k = 0; k < shaped.lines.size(); ++k) {
             if (out.entries == kMaxEntries) {
                 err = {e.line, 0, "more than 99999 index entries"};

@@ -1,7 +1,10 @@
-// UTF-8 decoding and the normalisation of source text to what the code page
+// UTF-8 checking and the normalisation of source text to what the code page
 // can hold. Nothing is dropped silently except the diacritics, which the code
-// page has no marks for and which readers do not type.
+// page has no marks for and which readers do not type, and the marks that
+// only steer an editor's layout (RLM, LRM, ALM, ZWJ).
 #include "normalise.h"
+
+#include <utf8proc.h>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_format.h"
 #include "persian/code_page.h"
 
 namespace fehrest::tools {
@@ -26,14 +30,50 @@ const Replacement kLookAlikes[] = {
     {U'\u0629', U'\u0647'},  // teh marbuta -> heh
 };
 
+// The Arabic separators of numbers, written as the code page writes them: the
+// decimal separator as the slash Persian uses in its place, the thousands
+// separator as the comma.
+const Replacement kSeparators[] = {
+    {U'\u066B', U'/'},       // Arabic decimal separator
+    {U'\u066C', U'\u060C'},  // Arabic thousands separator -> Arabic comma
+};
+
+constexpr char32_t kHeh = U'\u0647', kHehWithHamza = U'\u06C0', kHamzaAbove = U'\u0654';
+constexpr char32_t kFarsiYeh = U'\u06CC', kYehWithHamza = U'\u0626';
+
 bool IsDiacritic(char32_t c) {
     return (c >= U'\u064B' && c <= U'\u0652') || c == U'\u0670';
+}
+
+// Marks that steer the direction or the joining in an editor and show nothing.
+bool IsFormattingMark(char32_t c) {
+    return c == U'\u200E' || c == U'\u200F' || c == U'\u061C' || c == U'\u200D';
 }
 
 char32_t PersianDigitOf(char32_t c) {
     if (c >= U'0' && c <= U'9') return U'\u06F0' + (c - U'0');
     if (c >= U'\u0660' && c <= U'\u0669') return U'\u06F0' + (c - U'\u0660');
     return 0;
+}
+
+// A character as the code page writes it: heh with hamza above as heh,
+// look-alike letters, digits and separators replaced.
+char32_t PlainFormOf(char32_t c) {
+    if (c == kHehWithHamza) return kHeh;
+    for (const Replacement& r : kLookAlikes)
+        if (r.from == c) return r.to;
+    for (const Replacement& r : kSeparators)
+        if (r.from == c) return r.to;
+    if (char32_t digit = PersianDigitOf(c)) return digit;
+    return c;
+}
+
+// A mark that NFC may compose with the character before it. The code page's
+// own characters are all starters, so most texts never ask utf8proc.
+bool IsCombining(char32_t c) {
+    if (c < 0x300 || c == kZwnj || (c >= U'\u06F0' && c <= U'\u06F9') || IsCodePageLetter(c))
+        return false;
+    return utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->combining_class != 0;
 }
 
 std::string Describe(char32_t c) {
@@ -73,45 +113,117 @@ std::vector<std::pair<char32_t, std::uint8_t>> OtherNonLetters() {
     return table;
 }
 
+// A starter and the combining marks after it, as a byte range of the text.
+struct Cluster {
+    std::ptrdiff_t begin = 0, end = 0;
+    int index = 0;  // character index of the starter in the text
+    int count = 0;  // characters in the range
+    char32_t first = 0;
+};
+
+// Marks beyond these on one letter start a cluster of their own, which no
+// composition takes: bounded work for a hostile run of marks.
+constexpr int kMaxCluster = 16;
+// The text the longest wrapped entry holds, blanks aside: every other
+// character takes a byte of some list line.
+constexpr int kMaxTextBytes = kMaxTextLines * kListWidth;
+
+struct TextNormaliser {
+    std::u32string& out;
+    BuildError& err;
+    int line = 0, firstColumn = 0;
+    int bytes = 0;     // characters kept that take a byte, blanks aside
+    int blankRun = 0;  // blanks kept since the last other character
+
+    bool Fail(int index, std::string message) {
+        err.line = line;
+        err.column = firstColumn + index;
+        err.message = std::move(message);
+        return false;
+    }
+
+    bool Take(char32_t c, int index) {
+        // The code page's letters, most of any text, stand as they are.
+        if (!IsCodePageLetter(c)) {
+            if (IsDiacritic(c) || IsFormattingMark(c)) return true;
+            if (c == kHamzaAbove && !out.empty()) {
+                // The code page has no hamza above: heh keeps its own shape,
+                // and yeh takes the one letter of it that it has.
+                if (out.back() == kHeh) return true;
+                if (out.back() == kFarsiYeh) return out.back() = kYehWithHamza, true;
+            }
+            c = PlainFormOf(c);
+            if (c == kZwnj) {
+                // A second ZWNJ in a row changes no joining.
+                blankRun = 0;
+                if (out.empty() || out.back() != kZwnj) out.push_back(c);
+                return true;
+            }
+            if (c == U' ') {
+                // A run of blanks longer than a list line ends the line it
+                // starts in, and wrapping skips the rest of it, whatever its
+                // length.
+                if (++blankRun <= kListWidth + 1) out.push_back(c);
+                return true;
+            }
+            if (!IsCodePageLetter(c) && NonLetterByte(c) == 0) {
+                std::string message = "character " + Describe(c) + " has no place in the code page";
+                if (c == U'A') message += " (a title reads the byte of 'A' as alef with madda)";
+                return Fail(index, message);
+            }
+        }
+        blankRun = 0;
+        if (++bytes > kMaxTextBytes)
+            return Fail(index, "text wraps into more than " + std::to_string(kMaxTextLines) +
+                                   " lines of " + std::to_string(kListWidth) + " columns");
+        out.push_back(c);
+        return true;
+    }
+
+    // A lone character as it is; a letter with marks composed first, each
+    // character of the result standing at the column of the one it replaces.
+    bool TakeCluster(std::string_view utf8, const Cluster& cluster) {
+        if (cluster.count == 0) return true;
+        const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()) + cluster.begin;
+        const utf8proc_ssize_t length = cluster.end - cluster.begin;
+        utf8proc_int32_t composed[kMaxCluster * 4];
+        utf8proc_ssize_t n = 0;
+        if (cluster.count == 1) {
+            composed[0] = static_cast<utf8proc_int32_t>(cluster.first);
+            n = 1;
+        } else {
+            const auto options = static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
+            n = utf8proc_decompose(bytes, length, composed, kMaxCluster * 4, options);
+            if (n < 0 || n > kMaxCluster * 4) return Fail(cluster.index, "invalid UTF-8");
+            n = utf8proc_normalize_utf32(composed, n, options);
+        }
+        for (utf8proc_ssize_t k = 0; k < n; ++k) {
+            const int index =
+                cluster.index + static_cast<int>(std::min<utf8proc_ssize_t>(k, cluster.count - 1));
+            if (!Take(static_cast<char32_t>(composed[k]), index)) return false;
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
-bool DecodeUtf8(std::string_view bytes, std::u32string& out, std::size_t& badOffset) {
-    out.clear();
+bool IsValidUtf8(std::string_view bytes, std::size_t& badOffset) {
+    const auto* at = reinterpret_cast<const utf8proc_uint8_t*>(bytes.data());
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        int extra = 0;
-        char32_t c = 0, least = 0;
-        if (lead < 0x80) {
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, c = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, c = lead & 0x0F, least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, c = lead & 0x07, least = 0x10000;
-        } else {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        utf8proc_int32_t c = 0;
+        const utf8proc_ssize_t n =
+            utf8proc_iterate(at + i, static_cast<utf8proc_ssize_t>(bytes.size() - i), &c);
+        if (n <= 0) {
             badOffset = i;
             return false;
         }
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= bytes.size()) {
-                badOffset = i;
-                return false;
-            }
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                badOffset = i;
-                return false;
-            }
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            badOffset = i;
-            return false;
-        }
-        out.push_back(c);
-        i += 1 + extra;
+        i += static_cast<std::size_t>(n);
     }
     return true;
 }
@@ -165,26 +277,29 @@ bool IsCodePageLetter(char32_t c) {
     return LetterForms(c) != nullptr;
 }
 
-bool NormaliseText(std::u32string_view text, int line, int firstColumn, std::u32string& out,
+bool NormaliseText(std::string_view utf8, int line, int firstColumn, std::u32string& out,
                    BuildError& err) {
+    TextNormaliser n{out, err, line, firstColumn};
     out.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (IsDiacritic(c)) continue;
-        for (const Replacement& r : kLookAlikes)
-            if (r.from == c) c = r.to;
-        if (char32_t digit = PersianDigitOf(c)) c = digit;
-        if (c == kZwnj || IsCodePageLetter(c) || NonLetterByte(c) != 0) {
-            out.push_back(c);
-            continue;
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
+    const auto size = static_cast<utf8proc_ssize_t>(utf8.size());
+    Cluster cluster;
+    utf8proc_ssize_t at = 0;
+    for (int index = 0; at < size; ++index) {
+        utf8proc_int32_t c = bytes[at];
+        const utf8proc_ssize_t length = c < 0x80 ? 1 : utf8proc_iterate(bytes + at, size - at, &c);
+        if (length <= 0) return n.Fail(index, "invalid UTF-8");
+        const auto ch = static_cast<char32_t>(c);
+        if (cluster.count > 0 && cluster.count < kMaxCluster && IsCombining(ch)) {
+            ++cluster.count;
+        } else {
+            if (!n.TakeCluster(utf8, cluster)) return false;
+            cluster = {at, at, index, 1, ch};
         }
-        err.line = line;
-        err.column = firstColumn + static_cast<int>(i);
-        err.message = "character " + Describe(c) + " has no place in the code page";
-        if (c == U'A') err.message += " (a title reads the byte of 'A' as alef with madda)";
-        return false;
+        at += length;
+        cluster.end = at;
     }
-    return true;
+    return n.TakeCluster(utf8, cluster);
 }
 
 }  // namespace fehrest::tools

@@ -1,6 +1,7 @@
 // From Unicode source text to the characters the code page can hold: UTF-8
-// decoding, the normalisation of look-alike letters, digits and marks, and the
-// byte of every character that is not a letter.
+// checking, composition (NFC, through utf8proc), the normalisation of
+// look-alike letters, digits, separators and marks, and the byte of every
+// character that is not a letter.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,12 @@ inline constexpr char32_t kZwnj = U'\u200C';
 // The range of the code page's letters (not every character in it is one).
 inline constexpr char32_t kFirstLetter = U'\u0621', kLastLetter = U'\u06CC';
 
-// Decodes strict UTF-8; false at the first malformed sequence, with its byte
-// offset in badOffset.
-bool DecodeUtf8(std::string_view bytes, std::u32string& out, std::size_t& badOffset);
+// The most list lines one source text may wrap into.
+inline constexpr int kMaxTextLines = 50;
+
+// True for strict UTF-8; otherwise false with the byte offset of the first
+// malformed sequence in badOffset. Decodes nothing, so any length is cheap.
+bool IsValidUtf8(std::string_view bytes, std::size_t& badOffset);
 std::string EncodeUtf8(std::u32string_view text);
 
 // The code page byte of a character that is not a letter (ASCII, Persian
@@ -36,11 +40,16 @@ const std::uint8_t* LetterForms(char32_t c);
 // True for a base letter the code page writes (alef with madda to yeh).
 bool IsCodePageLetter(char32_t c);
 
-// Normalises text whose first character stands in source column firstColumn
-// of line `line`: look-alike letters and digits replaced, diacritics dropped,
-// ZWNJ kept for the joining. A character with no place in the code page is an
-// error naming its line and column.
-bool NormaliseText(std::u32string_view text, int line, int firstColumn, std::u32string& out,
+// Normalises the UTF-8 text whose first character stands in source column
+// firstColumn of line `line`, as a Persian keyboard or editor types it:
+// composed to NFC; directional marks, ZWJ and diacritics dropped; heh with
+// hamza above made heh; look-alike letters, digits and the Arabic decimal and
+// thousands separators replaced; ZWNJ kept for the joining. A character with
+// no place in the code page, malformed UTF-8, or more text than kMaxTextLines
+// list lines can hold is an error naming its line and column; the text is
+// read no further than that, so a hostile line costs no more memory than a
+// long title.
+bool NormaliseText(std::string_view utf8, int line, int firstColumn, std::u32string& out,
                    BuildError& err);
 
 }  // namespace fehrest::tools

@@ -11,8 +11,9 @@
 namespace fehrest::tools {
 
 struct SourceEntry {
-    int line = 0;     // source line, for messages
-    char mark = ' ';  // '*', '/', '.', '=' or ' ' for a continuation line
+    int line = 0;        // source line, for messages
+    int textColumn = 0;  // column of the text's first character, for messages
+    char mark = ' ';     // '*', '/', '.', '=' or ' ' for a continuation line
     int mainNo = 0, subNo = 0, partNo = 0;
     std::u32string text;  // normalised: code page characters and ZWNJ
 };
