@@ -146,6 +146,33 @@ void GatherWrite(File& file, const void* buffer, std::size_t n) {
     file.pendingLength += n;
 }
 
+// Takes an open descriptor into the file; a directory, a FIFO or a device
+// where a regular file is wanted is "access denied", whatever the open said.
+void Adopt(File& file, int fd, const std::string& path, bool regularOnly, bool readOnly) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
+        Fail("size of", path);
+    }
+    if (S_ISDIR(st.st_mode) || (regularOnly && !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        FatalErrno(S_ISDIR(st.st_mode) ? EISDIR : EACCES, "open " + path + " (not a regular file)");
+    }
+    file = File{};
+    file.fd = fd;
+    file.path = path;
+    file.size = st.st_size;
+    file.readOnly = readOnly;
+}
+
+mode_t CreatedFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0644 & ~mask;
+}
+
 }  // namespace
 
 bool InjectedFailureNow() {
@@ -160,38 +187,69 @@ void ResetFileLayer() {
 }
 
 void OpenFile(File& file, const std::string& path, OpenMode mode) {
-    int flags = O_CLOEXEC;
+    // Non-blocking, so that opening a FIFO returns at once and is refused.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
         case OpenMode::kRead:
             flags |= O_RDONLY;
             break;
         case OpenMode::kReadWrite:
-            flags |= O_RDWR;
+            flags = O_CLOEXEC | O_RDWR;
             break;
         case OpenMode::kCreate:
-            flags |= O_RDWR | O_CREAT | O_TRUNC;
+            flags |= O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
             break;
     }
     if (OperationCounted(FileLayer().opens)) Fail("open", path);
     int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) Fail("open", path);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    Adopt(file, fd, path, mode != OpenMode::kReadWrite, mode == OpenMode::kRead);
+}
+
+bool CreateNewFile(File& file, const std::string& path) {
+    if (OperationCounted(FileLayer().opens)) Fail("create", path);
+    int fd = ::open(path.c_str(), O_CLOEXEC | O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno == EEXIST) return false;
+    if (fd < 0) Fail("create", path);
+    Adopt(file, fd, path, true, false);
+    return true;
+}
+
+std::string CreateUniqueFile(File& file, const std::string& prefix) {
+    std::string name = prefix + "XXXXXX";
+    if (OperationCounted(FileLayer().opens)) Fail("create", name);
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) Fail("create", name);
+    if (::fchmod(fd, CreatedFileMode()) != 0) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        errno = err;
+        Fail("create", name);
+    }
+    Adopt(file, fd, name, true, false);
+    return name;
+}
+
+void SyncFile(File& file) {
+    FlushFile(file);
+    if (OperationCounted(FileLayer().syncs)) Fail("sync", file.path);
+    if (::fsync(file.fd) != 0) Fail("sync", file.path);
+}
+
+void SyncDirectory(const std::string& path) {
+    if (OperationCounted(FileLayer().syncs)) Fail("sync", path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) Fail("open", path);
+    // Some file systems cannot sync a directory; their renames are as safe as
+    // they can be made.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
         int err = errno;
         ::close(fd);
         errno = err;
-        Fail("size of", path);
+        Fail("sync", path);
     }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        Fail("open", path);
-    }
-    file = File{};
-    file.fd = fd;
-    file.path = path;
-    file.size = st.st_size;
-    file.readOnly = mode == OpenMode::kRead;
+    ::close(fd);
 }
 
 void CloseFile(File& file) {

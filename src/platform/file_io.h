@@ -47,9 +47,24 @@ struct File {
     std::int64_t pendingStart = 0;
 };
 
+// kRead and kCreate take regular files only, so that a FIFO or a device put
+// in a data file's place cannot hang or fool the run: anything else fails
+// with "access denied". kCreate follows no link at the name. kReadWrite opens
+// whatever is there (tests use it on devices).
 enum class OpenMode { kRead, kReadWrite, kCreate /* create or empty, read and write */ };
 
 void OpenFile(File& file, const std::string& path, OpenMode mode);
+// Creates a file that did not exist (O_EXCL, no link followed), read and
+// write; false when something already has the name, nothing opened.
+bool CreateNewFile(File& file, const std::string& path);
+// Creates a file of a fresh name: prefix followed by six characters of the
+// system's choosing, readable by others as a created file is. Returns the
+// name.
+std::string CreateUniqueFile(File& file, const std::string& prefix);
+// Hands the file's bytes to the disk and waits until they are there.
+void SyncFile(File& file);
+// The same for a directory's entries: the renames and deletes in it.
+void SyncDirectory(const std::string& path);
 void CloseFile(File& file);
 void DeleteFile(const std::string& path);
 // Moves a file to a new name in one step, replacing what had that name.
@@ -95,7 +110,7 @@ struct FileLayerControl {
     long opens = 0, reads = 0, writes = 0, seeks = 0, closes = 0, deletes = 0;
     long bytesRead = 0;        // what readers asked for and got
     long systemBytesRead = 0;  // what the system read for them (windows, pages, blocks)
-    long renames = 0;
+    long renames = 0, syncs = 0;
     // When failAfter reaches 0 at an operation, that operation fails with
     // failErrno; -1 never.
     long failAfter = -1;

@@ -3,6 +3,7 @@
 // limit, and writing the files so that a failure leaves no mixed set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "file_format.h"
@@ -186,13 +187,24 @@ class WriteFiles : public ::testing::Test {
     fehrest::test::TempDir dir;
 };
 
-TEST_F(WriteFiles, AFailureAtAnyStepLeavesTheOldFilesAndNoTemporaries) {
+std::vector<std::string> NamesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A failure before the renames leaves the old files and nothing else; one
+// among them leaves the marker, from which the next build puts every new
+// file in place; one after them leaves the new files.
+TEST_F(WriteFiles, AFailureAtAnyStepLeavesTheOldFilesOrASwitchTheNextBuildCompletes) {
     const BuildOutput oldFiles = BuildOrFail(Source("*\t1\t0\t0\tباب\n"));
     const BuildOutput newFiles = BuildOrFail(Source("*\t1\t0\t0\tگل\n"));
+    const std::vector<std::string> dataFiles = {kIndexFileName, kListFileName, kTreeFileName};
     std::string error;
-    ASSERT_TRUE(WriteDataFiles(oldFiles, dir.path(), error)) << error;
-    bool someFailed = false;
-    for (long failAt = 0; failAt < 40; ++failAt) {
+    bool someFailed = false, someInterrupted = false;
+    for (long failAt = 0; failAt < 60; ++failAt) {
         ASSERT_TRUE(WriteDataFiles(oldFiles, dir.path(), error)) << error;
         FileLayer().failAfter = failAt;
         const bool ok = WriteDataFiles(newFiles, dir.path(), error);
@@ -200,19 +212,42 @@ TEST_F(WriteFiles, AFailureAtAnyStepLeavesTheOldFilesAndNoTemporaries) {
         if (ok) break;
         someFailed = true;
         EXPECT_FALSE(error.empty());
-        int files = 0;
-        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-            ++files;
-            EXPECT_EQ(e.path().extension(), ".qdn") << e.path();
+        bool completed = false;
+        if (std::filesystem::exists(SwitchMarkerPath(dir.path()))) {
+            someInterrupted = true;
+            EXPECT_NE(error.find("completes the switch"), std::string::npos) << error;
+            ASSERT_TRUE(CompleteInterruptedSwitch(dir.path(), completed, error)) << error;
+            EXPECT_TRUE(completed);
         }
-        EXPECT_EQ(files, 3);
-        // Before the renames nothing has changed; a failing rename can leave
-        // the files renamed before it, each of them whole.
+        EXPECT_EQ(NamesIn(dir.path()), dataFiles) << "failing at " << failAt;
+        // Without a marker the set is whole: the old one, or (a failure after
+        // the last rename) the new one.
         const std::string index = fehrest::test::ReadFile(dir.File(kIndexFileName));
-        EXPECT_TRUE(index == oldFiles.index || index == newFiles.index);
+        const BuildOutput& expected = completed || index == newFiles.index ? newFiles : oldFiles;
+        EXPECT_EQ(index, expected.index) << "failing at " << failAt;
+        EXPECT_EQ(fehrest::test::ReadFile(dir.File(kTreeFileName)), expected.tree);
+        EXPECT_EQ(fehrest::test::ReadFile(dir.File(kListFileName)), expected.list);
     }
     EXPECT_TRUE(someFailed);
+    EXPECT_TRUE(someInterrupted);
     EXPECT_EQ(fehrest::test::ReadFile(dir.File(kListFileName)), newFiles.list);
+}
+
+// A marker that a build did not write is not obeyed: it could name any file.
+TEST_F(WriteFiles, AMarkerNotWrittenByABuildIsRefused) {
+    const BuildOutput files = BuildOrFail(Source("*\t1\t0\t0\tباب\n"));
+    std::string error;
+    ASSERT_TRUE(WriteDataFiles(files, dir.path(), error)) << error;
+    for (const char* text : {"fehrest-build switch\nMELQ01.qdn ../../etc/passwd\n", "anything\n",
+                             "fehrest-build switch\nMELQ01.qdn MELQ01.qdn.new-abcdef\nmelq02.qdn "
+                             "melq02.qdn.new-abcdef\nMELQ03.qdn ../x/MELQ03.qdn.new-abcdef\n"}) {
+        fehrest::test::WriteFile(SwitchMarkerPath(dir.path()), text);
+        bool completed = true;
+        EXPECT_FALSE(CompleteInterruptedSwitch(dir.path(), completed, error)) << text;
+        EXPECT_FALSE(completed);
+        EXPECT_NE(error.find("not written by fehrest-build"), std::string::npos) << error;
+        EXPECT_EQ(fehrest::test::ReadFile(dir.File(kIndexFileName)), files.index);
+    }
 }
 
 TEST_F(WriteFiles, AMissingDirectoryIsAnErrorNamingIt) {

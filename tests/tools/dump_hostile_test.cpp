@@ -89,6 +89,9 @@ const Defect kDefects[] = {
      "is not in entry 1"},
     {"entry outside the index", [](BuildOutput& f) { f.list[kWordEntryOffset + 3] = '9'; }, nullptr,
      "outside the index"},
+    {"a repeated word record",
+     [](BuildOutput& f) { f.list.insert(0, f.list.substr(0, kWordRecordLength)); }, nullptr,
+     "record 2 repeats record 1"},
     {"wrong level mark", [](BuildOutput& f) { f.list[kWordMarkOffset] = '.'; }, nullptr,
      "has level '.'"},
     {"truncated list", [](BuildOutput& f) { f.list.resize(f.list.size() - 5); }, nullptr,
@@ -155,12 +158,51 @@ TEST(DumpFiles, ResultFilesShowTheirHeaderAndTheTitlesTheyPointTo) {
     PutInt32(result, 262, 1);
     result += std::string("\x01\x00\x00\x00=\x01", 6) + std::string("\x07\x00\x00\x00=\x02", 6);
     std::string out;
-    EXPECT_TRUE(DumpResult(result, f.index, out));
+    Defects defects;
+    // Record 7 is past the two-entry index: shown as missing, and a defect.
+    EXPECT_FALSE(DumpResult(result, f.index, out, &defects));
     EXPECT_NE(out.find("phrase: با"), std::string::npos) << out;
     EXPECT_NE(out.find("hits: main 1, sub 0, part 0"), std::string::npos) << out;
     EXPECT_NE(out.find("record      1 = hit      باب ۱، حکایت ۳ گل بلبل"), std::string::npos)
         << out;
     EXPECT_NE(out.find("no such record"), std::string::npos) << out;
+    ASSERT_EQ(defects.size(), 1u);
+    EXPECT_NE(defects[0].find("record 7, past the index"), std::string::npos) << defects[0];
+}
+
+// Each defect of a result file is named, and the dump's text stays as it is
+// for a sound file with the same bytes shown.
+TEST(DumpFiles, ResultFileDefectsAreNamedWithoutChangingTheText) {
+    const BuildOutput f = Good();
+    const std::string sound = std::string(512, '\0') + std::string("\x01\x00\x00\x00=\x01", 6);
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        const char* defect;
+    } cases[] = {
+        {"kind 9", [](std::string& r) { r[512 + 5] = 9; }, "of kind 9"},
+        {"kind 0", [](std::string& r) { r[512 + 5] = 0; }, "of kind 0"},
+        {"negative record", [](std::string& r) { PutInt32(r, 512, -4); }, "negative record -4"},
+        {"past the index", [](std::string& r) { PutInt32(r, 512, 2); }, "record 2, past"},
+        {"negative count", [](std::string& r) { PutInt32(r, 266, -1); }, "hit count is negative"},
+        {"long level set", [](std::string& r) { r[256] = 9; }, "level set is 9 bytes"},
+        {"long phrase", [](std::string& r) { r[0] = 40; }, "phrase is 40 bytes"},
+        {"cut entry", [](std::string& r) { r.resize(r.size() - 2); }, "not a 512-byte header"},
+    };
+    std::string text;
+    Defects none;
+    EXPECT_TRUE(DumpResult(sound, f.index, text, &none));
+    EXPECT_TRUE(none.empty());
+    for (const Case& c : cases) {
+        std::string bytes = sound;
+        c.damage(bytes);
+        std::string out;
+        Defects defects;
+        EXPECT_FALSE(DumpResult(bytes, f.index, out, &defects)) << c.name;
+        std::string all;
+        for (const std::string& d : defects) all += d + "\n";
+        EXPECT_NE(all.find(c.defect), std::string::npos) << c.name << ": " << all;
+    }
 }
 
 TEST(DumpFiles, PrintFilesShowCommandsByNameAndTextInReadingOrder) {

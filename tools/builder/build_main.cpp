@@ -91,8 +91,26 @@ int ParseOptions(int argc, char** argv, Options& o) {
     return -1;
 }
 
+// A switch of the data files that an earlier build left part-way is finished
+// before anything else, whatever becomes of this build.
+bool FinishEarlierSwitch(const std::string& outDir) {
+    bool completed = false;
+    std::string error;
+    if (!CompleteInterruptedSwitch(outDir, completed, error)) {
+        std::fprintf(stderr, "fehrest-build: %s\n", error.c_str());
+        return false;
+    }
+    if (completed)
+        std::fprintf(stderr,
+                     "fehrest-build: completed the switch of the data files in %s that an "
+                     "earlier build left unfinished\n",
+                     outDir.c_str());
+    return true;
+}
+
 int Build(const Options& o) {
     const std::string& source = o.paths[0];
+    if (!FinishEarlierSwitch(o.paths[1])) return kBadSource;
     std::string text;
     try {
         text = ReadWholeFile(source);

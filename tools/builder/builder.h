@@ -32,10 +32,21 @@ constexpr int kMaxEntries = 99999;
 // of every word tree block (2..24). False with err filled on a bad source.
 bool BuildFromSource(std::string_view tsv, int fanout, BuildOutput& out, BuildError& err);
 
-// Writes the three files into outDir under temporary names and renames them
-// into place once all three are complete. False with error set on failure;
-// nothing of a failed write is left behind.
+// Writes the three files into outDir under fresh temporary names and renames
+// them into place once all three are complete and on disk. False with error
+// set on failure: before the renames nothing of it is left behind; a failure
+// among them leaves the switch marker for CompleteInterruptedSwitch.
 bool WriteDataFiles(const BuildOutput& files, const std::string& outDir, std::string& error);
+
+// The marker that stands in outDir while the three files are being switched.
+inline constexpr char kSwitchMarkerName[] = "fehrest-build.switch";
+std::string SwitchMarkerPath(const std::string& outDir);
+
+// Puts in place the files of a switch that was stopped part-way (the marker
+// names them) and removes the marker; completed tells whether there was one.
+// False with error set when the marker is not one a build wrote, or a rename
+// fails.
+bool CompleteInterruptedSwitch(const std::string& outDir, bool& completed, std::string& error);
 
 // A deterministic synthetic index source of exactly `entries` index entries
 // (1..99,999): realistic levels and a long-tailed spread of word frequencies,

@@ -102,6 +102,9 @@ void CheckWordList(Checker& c, const std::vector<IndexRecordView>& records,
             if (WordLess(w.word, p.word) || (w.word == p.word && w.entry < p.entry))
                 c.Report("%s: record %d (%s) is out of order", kListFileName, n,
                          Shown(w.word).c_str());
+            else if (w.word == p.word && w.entry == p.entry)
+                c.Report("%s: record %d repeats record %d (%s in entry %d)", kListFileName, n,
+                         n - 1, Shown(w.word).c_str(), w.entry);
         }
         if (w.entry < 1 || w.entry > static_cast<int>(records.size())) {
             c.Report("%s: record %d names entry %d, outside the index", kListFileName, n, w.entry);

@@ -14,13 +14,17 @@ enum class FileKind { kUnknown, kIndex, kWordTree, kWordList, kResult, kPrint };
 // By the file's name first (case does not matter), then by its shape.
 FileKind KindOfFile(const std::string& path, std::string_view bytes);
 
-// Each appends its text to out and returns false when the file is damaged
-// (after a line that says how).
-bool DumpIndex(std::string_view bytes, std::string& out);
-bool DumpWordList(std::string_view bytes, std::string& out);
-bool DumpWordTree(std::string_view bytes, std::string& out);
+// Each appends its text to out and returns false when the file has defects.
+// Damage that stops the dump is also said in out (after a line that says
+// how); every defect, that one included, is named in defects (when given),
+// one line each, for standard error.
+using Defects = std::vector<std::string>;
+bool DumpIndex(std::string_view bytes, std::string& out, Defects* defects = nullptr);
+bool DumpWordList(std::string_view bytes, std::string& out, Defects* defects = nullptr);
+bool DumpWordTree(std::string_view bytes, std::string& out, Defects* defects = nullptr);
 // index: the index file beside the result file, empty when there is none.
-bool DumpResult(std::string_view bytes, std::string_view index, std::string& out);
+bool DumpResult(std::string_view bytes, std::string_view index, std::string& out,
+                Defects* defects = nullptr);
 bool DumpPrint(std::string_view bytes, std::string& out);
 
 // Every violation of the three files against each other and the tree's rules;

@@ -17,51 +17,92 @@ std::string Format(const char* format, auto... args) {
     return line;
 }
 
-bool Damaged(std::string& out, const std::string& what) {
-    out += "error: " + what + "\n";
-    return false;
-}
+constexpr std::size_t kMaxDefectsNamed = 200;
+constexpr int kPhraseLimit = 20;  // the search line's capacity
 
-bool CheckSize(std::string_view bytes, int unit, int header, const char* name, std::string& out) {
+// What a dump finds wrong. Damage the dump's text has always shown goes there
+// as an "error:" line too; every defect is listed for standard error, so the
+// text of a dump stays what it was.
+struct Findings {
+    std::string& out;
+    Defects* defects;
+    bool ok = true;
+    std::size_t unnamed = 0;
+
+    void Damaged(const std::string& what) {
+        out += "error: " + what + "\n";
+        Defect(what);
+    }
+    void Defect(const std::string& what) {
+        ok = false;
+        if (defects == nullptr) return;
+        if (defects->size() < kMaxDefectsNamed)
+            defects->push_back(what);
+        else
+            ++unnamed;
+    }
+    bool Result() {
+        if (unnamed > 0 && defects != nullptr)
+            defects->push_back("... and " + std::to_string(unnamed) + " more");
+        unnamed = 0;
+        return ok;
+    }
+};
+
+void CheckSize(std::string_view bytes, int unit, int header, const char* name, Findings& f) {
     if (bytes.size() < static_cast<std::size_t>(header) || (bytes.size() - header) % unit != 0)
-        return Damaged(out, Format("%s of %zu bytes is not %s%d-byte records", name, bytes.size(),
-                                   header > 0 ? "a 512-byte header and " : "", unit));
-    return true;
+        f.Damaged(Format("%s of %zu bytes is not %s%d-byte records", name, bytes.size(),
+                         header > 0 ? "a 512-byte header and " : "", unit));
 }
 
 }  // namespace
 
-bool DumpIndex(std::string_view bytes, std::string& out) {
+bool DumpIndex(std::string_view bytes, std::string& out, Defects* defects) {
+    Findings f{out, defects};
     int n = 0;
     for (const IndexRecordView& r : ReadIndexRecords(bytes)) {
         ++n;
-        out += Format("%5d %c %5d %3d %3d  ", n, ShownMark(r.mark), NumberField(r.mainText),
-                      NumberField(r.subText), NumberField(r.partText));
+        const int main = NumberField(r.mainText), sub = NumberField(r.subText),
+                  part = NumberField(r.partText);
+        out += Format("%5d %c %5d %3d %3d  ", n, ShownMark(r.mark), main, sub, part);
         out += Utf8OfVisual(TitleText(r)) + "\n";
-        if (!r.lineEndOk) out += Format("error: record %d does not end in CR LF\n", n);
+        if (!r.lineEndOk) {
+            out += Format("error: record %d does not end in CR LF\n", n);
+            f.Defect(Format("record %d does not end in CR LF", n));
+        }
+        if (main < 0 || sub < 0 || part < 0) f.Defect(Format("record %d has a negative number", n));
     }
-    return CheckSize(bytes, kRecordLength, 0, "index file", out);
+    CheckSize(bytes, kRecordLength, 0, "index file", f);
+    return f.Result();
 }
 
-bool DumpWordList(std::string_view bytes, std::string& out) {
+bool DumpWordList(std::string_view bytes, std::string& out, Defects* defects) {
+    Findings f{out, defects};
     int n = 0;
     for (const WordRecordView& r : ReadWordRecords(bytes)) {
         ++n;
         out += Format("%6d %c %5d  ", n, ShownMark(r.mark), r.entry) + Utf8OfLogical(r.word) + "\n";
+        if (r.entry < 1) f.Defect(Format("record %d names no index entry (a number from 1)", n));
     }
-    return CheckSize(bytes, kWordRecordLength, 0, "word list", out);
+    CheckSize(bytes, kWordRecordLength, 0, "word list", f);
+    return f.Result();
 }
 
-bool DumpWordTree(std::string_view bytes, std::string& out) {
+bool DumpWordTree(std::string_view bytes, std::string& out, Defects* defects) {
+    Findings f{out, defects};
     const auto header = ReadTreeHeader(bytes);
-    if (!header) return Damaged(out, "word tree shorter than its header block");
+    if (!header) {
+        f.Damaged("word tree shorter than its header block");
+        return f.Result();
+    }
     const int blocks = TreeBlockCount(bytes);
     out += Format("levels %d, root block %d, %d blocks after the header\n", header->levels,
                   header->root, blocks - 1);
-    bool ok = CheckSize(bytes, kBlockSize, 0, "word tree", out);
-    if (header->levels < 1 || header->levels > kMaxLevels)
-        return Damaged(out,
-                       Format("level count %d is not from 1 to %d", header->levels, kMaxLevels));
+    CheckSize(bytes, kBlockSize, 0, "word tree", f);
+    if (header->levels < 1 || header->levels > kMaxLevels) {
+        f.Damaged(Format("level count %d is not from 1 to %d", header->levels, kMaxLevels));
+        return f.Result();
+    }
     // Breadth first from the root, each block once, so a cycle cannot loop.
     std::vector<std::int32_t> current{header->root};
     std::set<std::int32_t> seen;
@@ -70,59 +111,77 @@ bool DumpWordTree(std::string_view bytes, std::string& out) {
         for (std::int32_t b : current) {
             const auto block = b >= 1 ? ReadTreeBlock(bytes, b) : std::nullopt;
             if (!block) {
-                ok = Damaged(out, Format("block %d is outside the file", b));
+                f.Damaged(Format("block %d is outside the file", b));
                 continue;
             }
             if (!seen.insert(b).second) {
-                ok = Damaged(out, Format("block %d is reached twice (a cycle)", b));
+                f.Damaged(Format("block %d is reached twice (a cycle)", b));
                 continue;
             }
             out += Format("block %d, level %d, %d entries\n", b, level, block->count);
             if (block->count < 0 || block->count > kMaxBlockEntries)
-                ok = Damaged(out,
-                             Format("block %d counts %d entries; at most 24 fit", b, block->count));
+                f.Damaged(Format("block %d counts %d entries; at most 24 fit", b, block->count));
             for (const TreeEntryView& e : block->entries) {
                 out += Format("  %-3s %6d  ", level < header->levels ? "->" : "@", e.pointer);
                 out += Utf8OfLogical(e.key) + "\n";
                 if (e.keyLength > kWordLength)
-                    ok = Damaged(out, Format("key length %d is over 16", e.keyLength));
+                    f.Damaged(Format("key length %d is over 16", e.keyLength));
                 if (level < header->levels) next.push_back(e.pointer);
             }
         }
         current = std::move(next);
     }
-    return ok;
+    return f.Result();
 }
 
-bool DumpResult(std::string_view bytes, std::string_view index, std::string& out) {
-    if (bytes.size() < static_cast<std::size_t>(kResultHeaderSize))
-        return Damaged(out,
-                       Format("result file of %zu bytes is shorter than its header", bytes.size()));
+bool DumpResult(std::string_view bytes, std::string_view index, std::string& out,
+                Defects* defects) {
+    Findings f{out, defects};
+    if (bytes.size() < static_cast<std::size_t>(kResultHeaderSize)) {
+        f.Damaged(Format("result file of %zu bytes is shorter than its header", bytes.size()));
+        return f.Result();
+    }
     const auto phraseLength = static_cast<std::uint8_t>(bytes[0]);
-    const auto levelsLength = std::min<std::uint8_t>(static_cast<std::uint8_t>(bytes[256]), 5);
+    const auto storedLevels = static_cast<std::uint8_t>(bytes[256]);
+    const auto levelsLength = std::min<std::uint8_t>(storedLevels, 5);
     out += "phrase: " + Utf8OfLogical(bytes.substr(1, phraseLength)) + "\n";
     out += "level set: ";
     for (char mark : bytes.substr(257, levelsLength)) out += ShownMark(mark);
     out += "\n";
-    out += Format("hits: main %d, sub %d, part %d\n", Int32At(bytes, 262), Int32At(bytes, 266),
-                  Int32At(bytes, 270));
+    const std::int32_t hits[] = {Int32At(bytes, 262), Int32At(bytes, 266), Int32At(bytes, 270)};
+    out += Format("hits: main %d, sub %d, part %d\n", hits[0], hits[1], hits[2]);
+    if (phraseLength > kPhraseLimit)
+        f.Defect(Format("the phrase is %d bytes long; a search line holds %d", phraseLength,
+                        kPhraseLimit));
+    if (storedLevels > 5)
+        f.Defect(Format("the level set is %d bytes long; it holds 5", storedLevels));
+    if (hits[0] < 0 || hits[1] < 0 || hits[2] < 0) f.Defect("a hit count is negative");
     const std::vector<IndexRecordView> records = ReadIndexRecords(index);
     int n = 0;
     for (std::size_t at = kResultHeaderSize; at + kResultEntrySize <= bytes.size();
-         at += kResultEntrySize) {
+         at += kResultEntrySize, ++n) {
         const std::int32_t record = Int32At(bytes, at);
         const int kind = static_cast<std::uint8_t>(bytes[at + 5]);
-        out += Format("%5d record %6d %c %s", n++, record, ShownMark(bytes[at + 4]),
+        out += Format("%5d record %6d %c %s", n, record, ShownMark(bytes[at + 4]),
                       kind == 1   ? "hit    "
                       : kind == 2 ? "context"
                                   : "kind ? ");
-        if (record >= 0 && static_cast<std::size_t>(record) < records.size())
+        const bool inIndex = record >= 0 && static_cast<std::size_t>(record) < records.size();
+        if (inIndex)
             out += "  " + Utf8OfVisual(TitleText(records[record]));
         else if (!index.empty())
             out += "  (no such record in the index file)";
         out += "\n";
+        if (record < 0)
+            f.Defect(Format("entry %d names the negative record %d", n, record));
+        else if (!index.empty() && !inIndex)
+            f.Defect(Format("entry %d names record %d, past the index's %zu", n, record,
+                            records.size()));
+        if (kind != 1 && kind != 2)
+            f.Defect(Format("entry %d is of kind %d, neither 1 (hit) nor 2 (context)", n, kind));
     }
-    return CheckSize(bytes, kResultEntrySize, kResultHeaderSize, "result file", out);
+    CheckSize(bytes, kResultEntrySize, kResultHeaderSize, "result file", f);
+    return f.Result();
 }
 
 }  // namespace fehrest::tools

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "builder.h"
 #include "dump.h"
 #include "file_format.h"
 #include "platform/fatal.h"
@@ -60,22 +61,32 @@ std::string IndexBeside(const std::string& path) {
 bool DumpOne(const std::string& path, std::string& out) {
     std::string bytes;
     if (!Read(path, bytes)) return false;
+    Defects defects;
+    bool ok = false;
     switch (KindOfFile(path, bytes)) {
         case FileKind::kIndex:
-            return DumpIndex(bytes, out);
+            ok = DumpIndex(bytes, out, &defects);
+            break;
         case FileKind::kWordList:
-            return DumpWordList(bytes, out);
+            ok = DumpWordList(bytes, out, &defects);
+            break;
         case FileKind::kWordTree:
-            return DumpWordTree(bytes, out);
+            ok = DumpWordTree(bytes, out, &defects);
+            break;
         case FileKind::kResult:
-            return DumpResult(bytes, IndexBeside(path), out);
+            ok = DumpResult(bytes, IndexBeside(path), out, &defects);
+            break;
         case FileKind::kPrint:
-            return DumpPrint(bytes, out);
+            ok = DumpPrint(bytes, out);
+            break;
         case FileKind::kUnknown:
+            out += "error: not a file of fehrest by its name or its shape\n";
+            defects.push_back("not a file of fehrest by its name or its shape");
             break;
     }
-    out += "error: not a file of fehrest by its name or its shape\n";
-    return false;
+    for (const std::string& d : defects)
+        std::fprintf(stderr, "fehrest-dump: %s: %s\n", path.c_str(), d.c_str());
+    return ok;
 }
 
 int Dump(const std::vector<std::string>& paths) {
@@ -90,13 +101,20 @@ int Dump(const std::vector<std::string>& paths) {
 }
 
 int Check(const std::string& dir) {
+    // A build stopped between its renames may have left new files beside old.
+    const bool switchInterrupted = FileExists(SwitchMarkerPath(dir));
+    if (switchInterrupted)
+        std::printf(
+            "%s: the switch to newly built data files was interrupted; run fehrest-build "
+            "into %s again to complete it\n",
+            kSwitchMarkerName, dir.c_str());
     std::string index, tree, list;
     if (!Read(dir + "/" + kIndexFileName, index) || !Read(dir + "/" + kTreeFileName, tree) ||
         !Read(dir + "/" + kListFileName, list))
         return kProblem;
     const std::vector<std::string> violations = CheckDataFiles(index, tree, list);
     for (const std::string& v : violations) std::printf("%s\n", v.c_str());
-    if (!violations.empty()) return kProblem;
+    if (!violations.empty() || switchInterrupted) return kProblem;
     std::printf("ok: %zu index entries, %zu word records, %zu tree blocks\n",
                 index.size() / kRecordLength, list.size() / kWordRecordLength,
                 tree.size() / kBlockSize - 1);
