@@ -173,7 +173,7 @@ interrupt_build() {
     "$builder" "$work/big.tsv" "$work" >/dev/null 2>&1 &
     pid=$!
     for i in $(seq 2000); do
-        compgen -G "$work/*.new" >/dev/null && break
+        compgen -G "$work/*.new-*" >/dev/null && break
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.002
     done
@@ -189,7 +189,7 @@ interrupt_build() {
         [[ $now == "$old" || $now == "$new" ]] || fail "SIG$sig left a mixed set of data files"
         expect_no_leftovers "$work"
     fi
-    rm -f "$work"/*.new
+    rm -f "$work"/*.new-* "$work/fehrest-build.switch"
     "$builder" "$source_tsv" "$work" >/dev/null
 }
 
@@ -276,8 +276,8 @@ case $row in
         expect_fatal 5
         ;;
     disk_full_result)
-        # Without root, the result file's name bound to /dev/full does as well.
-        if small_temp; then fill_temp; else ln -s /dev/full "$work/TEMP/Srch1.QD\$"; fi
+        small_temp || skip "a full disk for the result file needs root to mount a small tmpfs"
+        fill_temp
         start
         to_main_window
         search_with_hits
