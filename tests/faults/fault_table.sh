@@ -14,8 +14,6 @@ source_tsv=$(realpath "$4")
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 source "$(dirname "$0")/../e2e/tmux_driver.sh"
 
-skip() { echo "skipped: $*"; exit 77; }
-
 # The working directory: the sample's three data files and an empty TEMP/, in
 # a place a second user can reach (mktemp -d makes it private).
 work=$(mktemp -d "${TMPDIR:-/tmp}/fehrest-fault.XXXXXX")
@@ -29,10 +27,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap 'cleanup; _tmux_cleanup' EXIT
-
-# The word "باب" (chapter) stands in every address line of the sample: its
-# letters typed with their Latin keys, then the blank for the final form.
-readonly WORD_WITH_HITS="fhf "
+source "$(dirname "$0")/row_helpers.sh"
 
 # The access rows need a user without root's override of file modes.
 user_prefix=()
@@ -52,32 +47,10 @@ as_plain_user() {
 
 start() { tmux_start 80 25 xterm-256color "$work" "${user_prefix[@]}" "$@" "$fehrest"; }
 
-# Title screen, then the main window.
-to_main_window() {
-    tmux_skip_title Enter
-}
-
 # A search for the word with hits, which opens result window 2.
 search_with_hits() {
     tmux_text "$WORD_WITH_HITS"
     tmux_keys F3
-}
-
-# ESC alone: the program takes it once the escape delay has passed, so the
-# next key is not taken for an Alt combination. Every ESC here opens or
-# closes the menu.
-escape() { tmux_keys_and_wait Escape; }
-
-# ESC, the Print box, Output, File, ESC: the output device becomes the file.
-print_to_file() {
-    escape
-    tmux_text "]"
-    tmux_wait_for "PRINTER" 10
-    tmux_text "o"
-    tmux_wait_for "Printer " 10
-    tmux_text "f"
-    tmux_wait_for "FILE" 10
-    escape
 }
 
 expect_end() {
@@ -90,26 +63,6 @@ expect_end() {
 }
 
 expect_fatal() { expect_end "$1" "Runtime error $1 at"; }
-
-# The process started in the pane (the wrapper's child), by its own id.
-program_pid() {
-    local pids
-    pids=$(pgrep -P "$(tmux_flag pane_pid)") || true
-    read -r pids _ <<< "$pids" || true
-    [[ -n $pids ]] || fail "the program is not running"
-    echo "$pids"
-}
-
-# The process with this id is gone soon: one left spinning never goes.
-expect_gone() {
-    local pid=$1 deadline=$((SECONDS + 20))
-    while ((SECONDS <= deadline)); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.05
-    done
-    ps -o pid,stat,pcpu,cmd -p "$pid" >&2 || true
-    fail "process $pid still there 20 seconds later"
-}
 
 # Changes every pointer of the word tree's root block to a block (or, in a tree
 # of one level, a word record) far outside its file; the root itself stays
@@ -124,16 +77,6 @@ point_root_outside() {
             dd of="$tree" bs=1 seek=$((512 * root + 2 + 21 * i + 17)) conv=notrunc status=none
     done
 }
-
-# TEMP on a tmpfs of one page, mounted by the test (root only).
-small_temp() {
-    (($(id -u) == 0)) && mount -t tmpfs -o size=4k,mode=755 tmpfs "$work/TEMP" 2>/dev/null ||
-        return 1
-    cleanups+=("umount '$work/TEMP'")
-}
-
-# Fills the small TEMP up to its last byte.
-fill_temp() { cat /dev/zero >"$work/TEMP/filler" 2>/dev/null || true; }
 
 # Each cell of the screen with its colours, to compare two screens.
 screen_cells() { tmux_screen -e | perl "$(dirname "$0")/screen_cells.pl"; }

@@ -15,8 +15,6 @@ source_tsv=$(realpath "$5")
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 source "$(dirname "$0")/../e2e/tmux_driver.sh"
 
-skip() { echo "skipped: $*"; exit 77; }
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/fehrest-hostile.XXXXXX")
 chmod 755 "$work"
 mkdir "$work/TEMP"
@@ -32,6 +30,7 @@ cleanup() {
     rm -rf "$work" "$outside"
 }
 trap 'cleanup; _tmux_cleanup' EXIT
+source "$(dirname "$0")/row_helpers.sh"
 
 outside_state() {
     (cd "$outside" && find . -printf '%p %y %s %m\n' | sort && find . -type f -exec md5sum {} + | sort)
@@ -41,31 +40,14 @@ expect_outside_untouched() {
     [[ $(outside_state) == "$outside_before" ]] || fail "something outside changed: $(outside_state)"
 }
 
-# The word «باب» (chapter), in every address line of the sample, typed with
-# its Latin keys and the blank; its word records start with these bytes.
-readonly WORD_WITH_HITS="fhf "
+# The bytes that the word records of WORD_WITH_HITS start with.
 readonly WORD_BYTES='\x93\x91\x92'
 
 start() { tmux_start 80 25 xterm-256color "$work" "$@" "$fehrest"; }
-to_main_window() { tmux_skip_title Enter; }
 search_with_hits() {
     tmux_text "$WORD_WITH_HITS"
     tmux_keys F3
     tmux_wait_for "[۲]" 10
-}
-escape() {
-    tmux_keys Escape
-    sleep 0.2
-}
-print_to_file() {
-    escape
-    tmux_text "]"
-    tmux_wait_for "PRINTER" 10
-    tmux_text "o"
-    tmux_wait_for "Printer " 10
-    tmux_text "f"
-    tmux_wait_for "FILE" 10
-    escape
 }
 quit() {
     tmux_keys M-x
@@ -82,21 +64,6 @@ expect_fatal() {
     grep -qF -- "Runtime error $1 at" "$TMUX_STATE/stderr" || fail "no 'Runtime error $1' reported"
     tmux_terminal_restored
 }
-program_pid() {
-    local pid
-    pid=$(pgrep -P "$(tmux_flag pane_pid)" | head -n 1)
-    [[ -n $pid ]] || fail "the program is not running"
-    echo "$pid"
-}
-# Gone, and not a zombie that nobody waited for.
-expect_gone() {
-    local pid=$1 i
-    for i in $(seq 100); do
-        [[ -e /proc/$pid ]] || return 0
-        sleep 0.05
-    done
-    fail "process $pid is still there: $(cat "/proc/$pid/stat" 2>/dev/null)"
-}
 wait_until() {
     local deadline=$((SECONDS + ${WAIT_SECONDS:-10}))
     until "$@"; do
@@ -111,7 +78,16 @@ fake_spooler() {
     printf '#!/bin/sh\necho $$ >"%s/lp.pid"\n%s\n' "$work" "$1" >"$work/bin/lp"
     chmod 755 "$work/bin/lp"
 }
-spooler_pid() { cat "$work/lp.pid" 2>/dev/null; }
+# A run that prints its result window to the fake lp; lp is its process id.
+print_to_stalled_spooler() {
+    rm -f "$work/lp.pid"
+    start env PATH="$work/bin"
+    to_main_window
+    search_with_hits
+    tmux_keys F7
+    wait_until test -s "$work/lp.pid" || fail "lp did not start"
+    lp=$(cat "$work/lp.pid")
+}
 # The word list with each record of the word passed through a perl expression
 # ($_ the record, $n how many records of the word came before it).
 edit_word_records() {
@@ -153,12 +129,6 @@ second() {
     TMUX_SOCKET=$socket TMUX_STATE=$state
     return $status
 }
-small_temp() {
-    (($(id -u) == 0)) && mount -t tmpfs -o size=4k,mode=755 tmpfs "$work/TEMP" 2>/dev/null ||
-        return 1
-    cleanups+=("umount '$work/TEMP'")
-}
-fill_temp() { cat /dev/zero >"$work/TEMP/filler" 2>/dev/null || true; }
 temp_files() { (cd "$work/TEMP" && ls -A | grep -v '^filler$' || true); }
 
 case $row in
@@ -244,25 +214,14 @@ case $row in
         # 6: an lp that never reads: ESC and "f" abandon the job with lp gone;
         # a signal takes lp along; left alone, error 160 after 30 s.
         fake_spooler 'exec /bin/sleep 100000'
-        start env PATH="$work/bin"
-        to_main_window
-        search_with_hits
-        tmux_keys F7
-        wait_until test -s "$work/lp.pid" || fail "lp did not start"
-        lp=$(spooler_pid)
+        print_to_stalled_spooler
         escape
         wait_until cancel_question_shown || fail "ESC: no cancel question"
         tmux_text "f"
         expect_gone "$lp"
         tmux_wait_for "[۲]" 10
         quit
-        rm -f "$work/lp.pid"
-        start env PATH="$work/bin"
-        to_main_window
-        search_with_hits
-        tmux_keys F7
-        wait_until test -s "$work/lp.pid" || fail "lp did not start"
-        lp=$(spooler_pid)
+        print_to_stalled_spooler
         pid=$(program_pid)
         kill -TERM "$pid"
         expect_gone "$pid"
@@ -270,13 +229,7 @@ case $row in
         tmux_wait_exit 10
         tmux_terminal_restored
         tmux_stop
-        rm -f "$work/lp.pid"
-        start env PATH="$work/bin"
-        to_main_window
-        search_with_hits
-        tmux_keys F7
-        wait_until test -s "$work/lp.pid" || fail "lp did not start"
-        lp=$(spooler_pid)
+        print_to_stalled_spooler
         expect_fatal 160 45
         expect_gone "$lp"
         ;;
