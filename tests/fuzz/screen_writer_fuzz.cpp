@@ -1,0 +1,133 @@
+// Fuzzes the screen writer against libvterm: a run of images made by edits
+// (runs of cells, bands moved up or down, new colours under a rectangle's
+// glyphs), each update played into the emulated terminal, which must then show
+// the image cell by cell with the cursor where it was asked for.
+//
+// Input: the terminal type (byte 0: one of the checked types, or the first
+// without colours), the terminal's size (byte 1), then steps of six bytes:
+//   0 run      row, column, length, glyph, attribute
+//   1 band     top, bottom, shift (-12..12), glyph, attribute of the new rows
+//   2 colours  top, left, height, width, attribute
+//   3 update   cursor row, cursor column, whether the cursor is placed
+//   4 forget   the screen is forgotten (a resize, a return from a suspend)
+//   5 pair     row, column, two glyphs under the cell's attribute
+// A last update follows the steps.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "platform/screen_writer.h"
+#include "support/vterm_screen.h"
+
+namespace {
+
+using namespace fehrest;
+
+constexpr int kRows = 25, kColumns = 80;
+constexpr std::size_t kMostSteps = 256;
+
+struct Size {
+    int lines, columns;
+};
+constexpr Size kSizes[] = {{25, 80}, {30, 100}, {26, 81}, {60, 200}};
+
+const std::vector<test::TerminalDescription>& Descriptions() {
+    static const std::vector<test::TerminalDescription> all = [] {
+        std::vector<test::TerminalDescription> d;
+        for (const std::string& term : test::CheckedTerminalTypes())
+            d.push_back(test::DescribeTerminal(term));
+        d.push_back(test::DescribeTerminal(test::CheckedTerminalTypes()[0], true));
+        return d;
+    }();
+    return all;
+}
+
+struct Run {
+    const test::TerminalDescription& d;
+    ScreenWriter w;
+    test::VtermScreen vt;
+    std::uint8_t cells[kRows * kColumns * 2];
+
+    Run(const test::TerminalDescription& description, Size size)
+        : d(description), vt(size.lines, size.columns) {
+        test::SetUpWriterFor(w, d, size.lines, size.columns);
+        for (int i = 0; i < kRows * kColumns; ++i) {
+            cells[2 * i] = ' ';
+            cells[2 * i + 1] = 0x07;
+        }
+    }
+
+    void Update(int row, int col, bool place) {
+        vt.Play(UpdateScreen(w, cells, row, col, place));
+        std::string wrong = vt.Mismatches(cells, d.depth, row, col, place);
+        if (wrong.empty()) return;
+        std::fprintf(stderr, "%s:\n%s", d.term.c_str(), wrong.c_str());
+        fuzz::Broken("libvterm shows the image", __FILE__, __LINE__);
+    }
+
+    void Fill(int row, int col, int length, std::uint8_t glyph, std::uint8_t attr) {
+        for (int x = col; x < col + length && x < kColumns; ++x) {
+            cells[2 * (row * kColumns + x)] = glyph;
+            cells[2 * (row * kColumns + x) + 1] = attr;
+        }
+    }
+
+    void MoveBand(int top, int bottom, int by, std::uint8_t glyph, std::uint8_t attr) {
+        if (top > bottom) std::swap(top, bottom);
+        std::uint8_t old[sizeof cells];
+        std::copy(cells, cells + sizeof cells, old);
+        for (int y = top; y <= bottom; ++y) {
+            int from = y + by;
+            if (from >= top && from <= bottom)
+                std::copy_n(&old[2 * from * kColumns], 2 * kColumns, &cells[2 * y * kColumns]);
+            else
+                Fill(y, 0, kColumns, glyph, attr);
+        }
+    }
+
+    void Colour(int top, int left, int height, int width, std::uint8_t attr) {
+        for (int y = top; y < top + height && y < kRows; ++y)
+            for (int x = left; x < left + width && x < kColumns; ++x)
+                cells[2 * (y * kColumns + x) + 1] = attr;
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const auto& descriptions = Descriptions();
+    Run run(descriptions[data[0] % descriptions.size()], kSizes[data[1] % std::size(kSizes)]);
+    data += 2;
+    size -= 2;
+    for (std::size_t step = 0; step < kMostSteps && size >= 6; ++step, data += 6, size -= 6) {
+        const int kind = data[0] % 6;
+        const std::uint8_t* s = data + 1;
+        const int row = s[0] % kRows, col = s[1] % kColumns;
+        switch (kind) {
+            case 0:
+                run.Fill(row, col, 1 + s[2] % kColumns, s[3], s[4]);
+                break;
+            case 1:
+                run.MoveBand(row, s[1] % kRows, s[2] % 25 - 12, s[3], s[4]);
+                break;
+            case 2:
+                run.Colour(row, col, 1 + s[2] % kRows, 1 + s[3] % kColumns, s[4]);
+                break;
+            case 3:
+                run.Update(row, col, (s[2] & 1) != 0);
+                break;
+            case 4:
+                run.vt.Play(ForgetScreen(run.w));
+                break;
+            default:
+                run.Fill(row, col, 1, s[2], run.cells[2 * (row * kColumns + col) + 1]);
+                if (col + 1 < kColumns)
+                    run.Fill(row, col + 1, 1, s[3], run.cells[2 * (row * kColumns + col) + 3]);
+                break;
+        }
+    }
+    run.Update(kRows - 1, 0, true);
+    return 0;
+}

@@ -1,0 +1,57 @@
+// A second, independent terminal for the screen writer: libvterm plays the
+// writer's bytes, and its screen is compared with the image cell by cell
+// (glyph, colours, attributes) and with the cursor the update asked for. The
+// terminal's strings come from terminfo, as the program takes them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/screen_writer.h"
+#include "platform/terminal_colours.h"
+
+struct VTerm;
+struct VTermScreen;
+
+namespace fehrest::test {
+
+// A terminal type's strings and colour depth as its terminfo entry gives them;
+// noColour drops the colours, as for a user who asks for none.
+struct TerminalDescription {
+    std::string term;
+    TerminalStrings strings;
+    ColourDepth depth = ColourDepth::kNone;
+};
+TerminalDescription DescribeTerminal(const std::string& term, bool noColour = false);
+
+// The terminal types checked against libvterm: the multiplexers, the Linux
+// console, a 16- and an 8-colour xterm.
+const std::vector<std::string>& CheckedTerminalTypes();
+
+// A writer set up for the description and a terminal of the given size.
+void SetUpWriterFor(ScreenWriter& w, const TerminalDescription& d, int height, int width);
+
+class VtermScreen {
+  public:
+    VtermScreen(int height, int width);
+    ~VtermScreen();
+    VtermScreen(const VtermScreen&) = delete;
+    VtermScreen& operator=(const VtermScreen&) = delete;
+
+    void Play(const std::string& bytes);
+
+    // Empty when every cell of the 80 x 25 image shows as the depth draws it
+    // (a blank by its background and reverse video alone), the rest of a
+    // larger terminal is blank, and the cursor stands at (row, col) when
+    // placed; otherwise the first differences, one a line.
+    std::string Mismatches(const std::uint8_t* cells, ColourDepth depth, int cursorRow,
+                           int cursorCol, bool placeCursor) const;
+
+  private:
+    VTerm* vt_;
+    VTermScreen* screen_;
+    int lines_, columns_;
+};
+
+}  // namespace fehrest::test
