@@ -1,5 +1,5 @@
 // fehrest-build and fehrest-dump as a user runs them: usage, help and
-// version, exit statuses, messages that name the file, line and column, and
+// version (the browser's too), exit statuses, messages that name the file, line and column, and
 // the check of freshly built and of damaged data files.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -22,9 +22,11 @@ std::string Quoted(const std::string& s) {
     return "'" + s + "'";
 }
 
-Ran RunTool(const std::string& tool, const std::string& args) {
+// With stdoutOnly, what the program writes to standard error is dropped.
+Ran RunTool(const std::string& tool, const std::string& args, bool stdoutOnly = false) {
     Ran r;
-    const std::string command = Quoted(BinDir() + "/" + tool) + " " + args + " 2>&1";
+    const std::string command =
+        Quoted(BinDir() + "/" + tool) + " " + args + (stdoutOnly ? " 2>/dev/null" : " 2>&1");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return r;
     char buffer[4096];
@@ -39,6 +41,8 @@ bool Contains(const Ran& r, const std::string& text) {
     return r.output.find(text) != std::string::npos;
 }
 
+// Help and version answer on standard output with status 0; bad usage is 2
+// for the tools and 64 for the browser, whose other statuses are its runs'.
 TEST(ToolsCli, HelpVersionAndBadUsage) {
     struct Case {
         const char* tool;
@@ -46,20 +50,37 @@ TEST(ToolsCli, HelpVersionAndBadUsage) {
         int status;
         const char* says;
     } cases[] = {
-        {"fehrest-build", "--help", 0, "Usage: fehrest-build SOURCE.tsv OUTDIR"},
+        {"fehrest-build", "--help", 0, "Usage: fehrest-build [--fanout N] SOURCE.tsv OUTDIR"},
+        {"fehrest-build", "-h", 0, "Usage: fehrest-build"},
         {"fehrest-build", "--version", 0, "fehrest-build 1."},
+        {"fehrest-build", "-V", 0, "fehrest-build 1."},
         {"fehrest-build", "", 2, "expected SOURCE.tsv and OUTDIR"},
         {"fehrest-build", "a.tsv out --fanout 25", 2, "--fanout takes a number from 2 to 24"},
+        {"fehrest-build", "--fanout=1 a.tsv out", 2, "--fanout takes a number from 2 to 24"},
         {"fehrest-build", "a.tsv out --fanout", 2, "--fanout takes"},
         {"fehrest-build", "--frobnicate a b", 2, "unknown option --frobnicate"},
+        {"fehrest-build", "--frob=1 a b", 2, "unknown option --frob"},
+        {"fehrest-build", "-x a b", 2, "unknown option -x"},
         {"fehrest-build", "--synthetic 0 x.tsv", 2, "--synthetic takes"},
+        {"fehrest-build", "-- a.tsv", 2, "expected SOURCE.tsv and OUTDIR"},
         {"fehrest-dump", "--help", 0, "Usage: fehrest-dump FILE"},
+        {"fehrest-dump", "-h", 0, "Usage: fehrest-dump FILE"},
         {"fehrest-dump", "--version", 0, "fehrest-dump 1."},
+        {"fehrest-dump", "-V", 0, "fehrest-dump 1."},
         {"fehrest-dump", "", 2, "no file given"},
         {"fehrest-dump", "--check", 2, "--check takes one DIR"},
+        {"fehrest-dump", "--check=a b", 2, "--check takes one DIR"},
+        {"fehrest-dump", "-q x", 2, "unknown option -q"},
+        {"fehrest", "--help", 0, "Run it in the folder that holds the index MELQ01.qdn"},
+        {"fehrest", "-h", 0, "Usage: fehrest [--help | --version]"},
+        {"fehrest", "--version", 0, "fehrest 1."},
+        {"fehrest", "-V", 0, "fehrest 1."},
+        {"fehrest", "index", 64, "fehrest takes no arguments but --help and --version"},
+        {"fehrest", "--frobnicate", 64, "fehrest takes no arguments"},
+        {"fehrest", "-- -h", 64, "fehrest takes no arguments"},
     };
     for (const Case& c : cases) {
-        const Ran r = RunTool(c.tool, c.args);
+        const Ran r = RunTool(c.tool, std::string(c.args) + " </dev/null", c.status == 0);
         EXPECT_EQ(r.status, c.status) << c.tool << " " << c.args << "\n" << r.output;
         EXPECT_TRUE(Contains(r, c.says)) << c.tool << " " << c.args << "\n" << r.output;
     }
@@ -92,15 +113,16 @@ TEST(ToolsCli, ABadSourceNamesFileLineAndColumnAndWritesNothing) {
 
 TEST(ToolsCli, TheBuiltSampleDumpsAndPassesTheCheckAndDamageFailsIt) {
     fehrest::test::TempDir dir;
-    const Ran built = RunTool("fehrest-build", Quoted(SourceDir() + "/data/sample/index.tsv") +
-                                                   " " + Quoted(dir.path()) + " --fanout 3");
+    const Ran built =
+        RunTool("fehrest-build", "--fanout=3 -- " + Quoted(SourceDir() + "/data/sample/index.tsv") +
+                                     " " + Quoted(dir.path()));
     ASSERT_EQ(built.status, 0) << built.output;
     const Ran check = RunTool("fehrest-dump", "--check " + Quoted(dir.path()));
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_TRUE(Contains(check, "ok: ")) << check.output;
 
-    const Ran dump = RunTool(
-        "fehrest-dump", Quoted(dir.File(kIndexFileName)) + " " + Quoted(dir.File(kTreeFileName)));
+    const Ran dump = RunTool("fehrest-dump", "-- " + Quoted(dir.File(kIndexFileName)) + " " +
+                                                 Quoted(dir.File(kTreeFileName)));
     EXPECT_EQ(dump.status, 0);
     EXPECT_TRUE(Contains(dump, "    1 *     1   0   0  پادشاهی و فرمانروایی"))
         << dump.output.substr(0, 400);

@@ -1,5 +1,6 @@
 // fehrest-build: turns a UTF-8 index source into the three data files, or
 // writes a synthetic source for scale tests.
+#include <getopt.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 
 #include "builder.h"
 #include "platform/fatal.h"
+#include "tool_options.h"
 #include "whole_file.h"
 
 namespace {
@@ -22,7 +24,7 @@ constexpr int kBadSource = 1;
 constexpr int kBadUsage = 2;
 
 const char kUsage[] =
-    "Usage: fehrest-build SOURCE.tsv OUTDIR [--fanout N]\n"
+    "Usage: fehrest-build [--fanout N] SOURCE.tsv OUTDIR\n"
     "       fehrest-build --synthetic ENTRIES [--seed N] FILE.tsv\n"
     "\n"
     "Builds the index file MELQ01.qdn and the word index files melq02.qdn and\n"
@@ -33,8 +35,11 @@ const char kUsage[] =
     "  --fanout N          at most N entries (2-24, default 24) in a word tree block\n"
     "  --synthetic ENTRIES write a synthetic source of ENTRIES entries (1-99999)\n"
     "  --seed N            seed of the synthetic source (default 1)\n"
-    "  --help              show this help\n"
-    "  --version           show the version\n";
+    "  -h, --help          show this help\n"
+    "  -V, --version       show the version\n"
+    "\n"
+    "Exit status: 0 built, 1 a bad source or a file that cannot be read or\n"
+    "written, 2 bad usage.\n";
 
 struct Options {
     std::vector<std::string> paths;
@@ -45,8 +50,9 @@ struct Options {
 
 bool ParseInt(const char* text, long low, long high, long& value) {
     char* end = nullptr;
+    errno = 0;
     value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value >= low && value <= high;
+    return end != text && *end == '\0' && errno == 0 && value >= low && value <= high;
 }
 
 int Usage(const std::string& problem) {
@@ -54,36 +60,60 @@ int Usage(const std::string& problem) {
     return kBadUsage;
 }
 
+enum LongOnly { kFanout = 256, kSynthetic, kSeed };
+
+const option kOptions[] = {
+    {"fanout", required_argument, nullptr, kFanout},
+    {"synthetic", required_argument, nullptr, kSynthetic},
+    {"seed", required_argument, nullptr, kSeed},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::string ValueWanted(int option) {
+    switch (option) {
+        case kFanout:
+            return "--fanout takes a number from 2 to 24";
+        case kSynthetic:
+            return "--synthetic takes a number of entries from 1 to 99999";
+        default:
+            return "--seed takes a number";
+    }
+}
+
 // Returns -1 to go on, otherwise the exit status.
 int ParseOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    opterr = 0;  // the messages below name the option and show the usage
+    int c = 0;
+    while ((c = getopt_long(argc, argv, ":hV", kOptions, nullptr)) != -1) {
         long value = 0;
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (arg == "--version") {
-            std::printf("fehrest-build %s\n", FEHREST_VERSION);
-            return 0;
-        } else if (arg == "--fanout") {
-            if (!hasValue || !ParseInt(argv[++i], kMinFanout, kMaxFanout, value))
-                return Usage("--fanout takes a number from 2 to 24");
-            o.fanout = static_cast<int>(value);
-        } else if (arg == "--synthetic") {
-            if (!hasValue || !ParseInt(argv[++i], 1, kMaxEntries, value))
-                return Usage("--synthetic takes a number of entries from 1 to 99999");
-            o.synthetic = static_cast<int>(value);
-        } else if (arg == "--seed") {
-            if (!hasValue || !ParseInt(argv[++i], 0, 0x7FFFFFFF, value))
-                return Usage("--seed takes a number");
-            o.seed = static_cast<unsigned>(value);
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return Usage("unknown option " + arg);
-        } else {
-            o.paths.push_back(arg);
+        switch (c) {
+            case 'h':
+                std::fputs(kUsage, stdout);
+                return 0;
+            case 'V':
+                std::printf("fehrest-build %s\n", FEHREST_VERSION);
+                return 0;
+            case kFanout:
+                if (!ParseInt(optarg, kMinFanout, kMaxFanout, value)) return Usage(ValueWanted(c));
+                o.fanout = static_cast<int>(value);
+                break;
+            case kSynthetic:
+                if (!ParseInt(optarg, 1, kMaxEntries, value)) return Usage(ValueWanted(c));
+                o.synthetic = static_cast<int>(value);
+                break;
+            case kSeed:
+                if (!ParseInt(optarg, 0, 0x7FFFFFFF, value)) return Usage(ValueWanted(c));
+                o.seed = static_cast<unsigned>(value);
+                break;
+            case ':':
+                return Usage(ValueWanted(optopt));
+            default:
+                return Usage("unknown option " + RefusedOption(argv));
         }
     }
+    o.paths.assign(argv + optind, argv + argc);
     const std::size_t wanted = o.synthetic > 0 ? 1 : 2;
     if (o.paths.size() != wanted)
         return Usage(o.synthetic > 0 ? "--synthetic writes one FILE.tsv"

@@ -1,5 +1,7 @@
 // fehrest-dump: shows any of the program's files as readable text, or checks
 // the three data files of a directory against each other.
+#include <getopt.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "file_format.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
+#include "tool_options.h"
 #include "whole_file.h"
 
 namespace {
@@ -27,9 +30,12 @@ const char kUsage[] =
     "files of fehrest as UTF-8 text in reading order. With --check, verifies the\n"
     "three data files in DIR against each other and prints every violation.\n"
     "\n"
-    "  --check DIR  check MELQ01.qdn, melq02.qdn and MELQ03.qdn in DIR\n"
-    "  --help       show this help\n"
-    "  --version    show the version\n";
+    "  --check DIR    check MELQ01.qdn, melq02.qdn and MELQ03.qdn in DIR\n"
+    "  -h, --help     show this help\n"
+    "  -V, --version  show the version\n"
+    "\n"
+    "Exit status: 0 shown or checked, 1 a file that cannot be read, is not a file\n"
+    "of fehrest or breaks the check, 2 bad usage.\n";
 
 bool Read(const std::string& path, std::string& bytes) {
     try {
@@ -126,16 +132,39 @@ int Usage(const char* problem) {
     return kBadUsage;
 }
 
+enum LongOnly { kCheck = 256 };
+
+const option kOptions[] = {
+    {"check", required_argument, nullptr, kCheck},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return Usage("no file given");
-    if (args[0] == "--help") return std::fputs(kUsage, stdout), 0;
-    if (args[0] == "--version") return std::printf("fehrest-dump %s\n", FEHREST_VERSION), 0;
-    if (args[0] == "--check")
-        return args.size() == 2 ? Check(args[1]) : Usage("--check takes one DIR");
-    for (const std::string& a : args)
-        if (a.size() > 1 && a[0] == '-') return Usage(("unknown option " + a).c_str());
-    return Dump(args);
+    opterr = 0;  // the messages below name the option and show the usage
+    const char* checkDir = nullptr;
+    int c = 0;
+    while ((c = getopt_long(argc, argv, ":hV", kOptions, nullptr)) != -1) {
+        switch (c) {
+            case 'h':
+                return std::fputs(kUsage, stdout), 0;
+            case 'V':
+                return std::printf("fehrest-dump %s\n", FEHREST_VERSION), 0;
+            case kCheck:
+                checkDir = optarg;
+                break;
+            case ':':
+                return Usage("--check takes one DIR");
+            default:
+                return Usage(("unknown option " + RefusedOption(argv)).c_str());
+        }
+    }
+    const std::vector<std::string> files(argv + optind, argv + argc);
+    if (checkDir != nullptr)
+        return files.empty() ? Check(checkDir) : Usage("--check takes one DIR");
+    if (files.empty()) return Usage("no file given");
+    return Dump(files);
 }
