@@ -9,6 +9,7 @@
 #include "file_format.h"
 #include "normalise.h"
 #include "persian/code_page.h"
+#include "print_job.h"
 
 namespace fehrest::tools {
 namespace {
@@ -20,18 +21,19 @@ struct EscCommand {
 };
 
 const EscCommand kCommands[] = {
-    {'2', false, "line spacing 1/6 inch"},
-    {'!', true, "master select"},
-    {'q', true, "character style"},
-    {'r', true, "colour"},
+    {kLineSpacing, false, "line spacing 1/6 inch"},
+    {kMasterSelect, true, "master select"},
+    {kCharacterStyle, true, "character style"},
+    {kColour, true, "colour"},
 };
 
 const char* const kColours[] = {"black", "magenta", "cyan", "violet", "yellow", "red", "green"};
 const char* const kStyles[] = {"off", "outline", "shadow", "outline with shadow"};
 
 std::string ArgumentName(char code, int arg) {
-    if (code == 'r' && arg >= 0 && arg < 7) return std::string(" ") + kColours[arg];
-    if (code == 'q' && arg >= 0 && arg < 4) return std::string(" ") + kStyles[arg];
+    if (code == kColour && arg >= 0 && arg < kColourCount) return std::string(" ") + kColours[arg];
+    if (code == kCharacterStyle && arg >= 0 && arg < kStyleCount)
+        return std::string(" ") + kStyles[arg];
     return {};
 }
 
@@ -40,7 +42,7 @@ bool IsBoxByte(std::uint8_t b) {
 }
 
 // A run of text bytes: box characters as they are, the rest in reading order.
-void FlushText(std::string& run, std::string& out) {
+void AppendText(std::string_view run, std::string& out) {
     std::size_t i = 0;
     while (i < run.size()) {
         std::size_t end = i;
@@ -54,36 +56,24 @@ void FlushText(std::string& run, std::string& out) {
         }
         i = end;
     }
-    run.clear();
 }
 
-std::string CommandText(std::string_view bytes, std::size_t& i) {
-    if (i + 1 >= bytes.size()) {
-        ++i;
-        return "{ESC at the end of the file}";
+std::string CommandText(const JobItem& item) {
+    if (item.kind == JobItemKind::kTruncatedCommand)
+        return item.code == 0 ? "{ESC at the end of the file}"
+                              : std::string("{ESC ") + item.code + " without its argument}";
+    if (item.kind == JobItemKind::kUnknownCommand) {
+        char unknown[32];
+        std::snprintf(unknown, sizeof unknown, "{ESC 0x%02X}", static_cast<std::uint8_t>(item.code));
+        return unknown;
     }
-    const char code = bytes[i + 1];
     for (const EscCommand& c : kCommands) {
-        if (c.code != code) continue;
-        if (!c.hasArgument) {
-            i += 2;
-            return std::string("{ESC ") + code + ": " + c.name + "}";
-        }
-        if (i + 2 >= bytes.size()) {
-            i = bytes.size();
-            return std::string("{ESC ") + code + " without its argument}";
-        }
-        const auto raw = static_cast<std::uint8_t>(bytes[i + 2]);
-        // ESC/P takes these arguments as a number or as its ASCII digit.
-        const int arg = raw >= '0' && raw <= '9' ? raw - '0' : raw;
-        i += 3;
-        return std::string("{ESC ") + code + " " + std::to_string(arg) + ": " + c.name +
-               ArgumentName(code, arg) + "}";
+        if (c.code != item.code) continue;
+        if (!c.hasArgument) return std::string("{ESC ") + item.code + ": " + c.name + "}";
+        return std::string("{ESC ") + item.code + " " + std::to_string(item.argument) + ": " +
+               c.name + ArgumentName(item.code, item.argument) + "}";
     }
-    char unknown[32];
-    std::snprintf(unknown, sizeof unknown, "{ESC 0x%02X}", static_cast<std::uint8_t>(code));
-    i += 2;
-    return unknown;
+    return {};
 }
 
 std::string BaseName(const std::string& path) {
@@ -101,27 +91,23 @@ bool EndsInLineEnd(std::string_view bytes, std::size_t unit) {
 }  // namespace
 
 bool DumpPrint(std::string_view bytes, std::string& out) {
-    std::string run;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        if (c == '\x1B') {
-            FlushText(run, out);
-            out += CommandText(bytes, i);
-        } else if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            FlushText(run, out);
-            out += "\n";
-            i += 2;
-        } else if (c == '\x0C') {
-            FlushText(run, out);
-            out += "{FF}\n";
-            ++i;
-        } else {
-            run.push_back(c);
-            ++i;
+    JobReader reader{bytes};
+    JobItem item;
+    while (NextJobItem(reader, item)) {
+        switch (item.kind) {
+            case JobItemKind::kText:
+                AppendText(item.text, out);
+                break;
+            case JobItemKind::kLineEnd:
+                out += "\n";
+                break;
+            case JobItemKind::kPageEnd:
+                out += "{FF}\n";
+                break;
+            default:
+                out += CommandText(item);
         }
     }
-    FlushText(run, out);
     if (!out.empty() && out.back() != '\n') out += "\n";
     return true;
 }
