@@ -64,7 +64,8 @@ std::string CommandText(const JobItem& item) {
                               : std::string("{ESC ") + item.code + " without its argument}";
     if (item.kind == JobItemKind::kUnknownCommand) {
         char unknown[32];
-        std::snprintf(unknown, sizeof unknown, "{ESC 0x%02X}", static_cast<std::uint8_t>(item.code));
+        std::snprintf(unknown, sizeof unknown, "{ESC 0x%02X}",
+                      static_cast<std::uint8_t>(item.code));
         return unknown;
     }
     for (const EscCommand& c : kCommands) {

@@ -27,15 +27,24 @@ constexpr std::uint8_t kFirstArmed = 0xB3, kLastArmed = 0xDA;
 
 Shade ShadeOfByte(std::uint8_t b) {
     switch (b) {
-        case 0xB0: return Shade::kLight;
-        case 0xB1: return Shade::kMedium;
-        case 0xB2: return Shade::kDark;
-        case 0xDB: return Shade::kFull;
-        case 0xDC: return Shade::kLower;
-        case 0xDD: return Shade::kLeft;
-        case 0xDE: return Shade::kRight;
-        case 0xDF: return Shade::kUpper;
-        default: return Shade::kNone;
+        case 0xB0:
+            return Shade::kLight;
+        case 0xB1:
+            return Shade::kMedium;
+        case 0xB2:
+            return Shade::kDark;
+        case 0xDB:
+            return Shade::kFull;
+        case 0xDC:
+            return Shade::kLower;
+        case 0xDD:
+            return Shade::kLeft;
+        case 0xDE:
+            return Shade::kRight;
+        case 0xDF:
+            return Shade::kUpper;
+        default:
+            return Shade::kNone;
     }
 }
 
@@ -73,8 +82,7 @@ void PlaceField(const std::vector<PrintedCell>& cells, TextField& field) {
     field.roomFirst = n.before + 1;
     field.roomLast = n.after - 1;
     const int size = static_cast<int>(cells.size());
-    field.inRule = n.before >= 0 && n.after < size &&
-                   ArmsOfByte(cells[n.before].byte).right != 0 &&
+    field.inRule = n.before >= 0 && n.after < size && ArmsOfByte(cells[n.before].byte).right != 0 &&
                    ArmsOfByte(cells[n.after].byte).left != 0;
 }
 

@@ -18,8 +18,8 @@ enum class Anchor {
 };
 
 struct TextField {
-    std::string text;   // UTF-8, reading order, Unicode base letters
-    int first = 0;      // first and last column of its bytes
+    std::string text;  // UTF-8, reading order, Unicode base letters
+    int first = 0;     // first and last column of its bytes
     int last = 0;
     std::uint8_t colour = 0;
     bool bold = false;
@@ -38,7 +38,17 @@ struct BoxArms {
     std::uint8_t up = 0, down = 0, left = 0, right = 0;
 };
 
-enum class Shade : std::uint8_t { kNone, kLight, kMedium, kDark, kFull, kLower, kLeft, kRight, kUpper };
+enum class Shade : std::uint8_t {
+    kNone,
+    kLight,
+    kMedium,
+    kDark,
+    kFull,
+    kLower,
+    kLeft,
+    kRight,
+    kUpper
+};
 
 struct BoxCell {
     int column = 0;

@@ -126,7 +126,8 @@ Span DrawField(cairo_t* cr, Type& type, const Geometry& g, double lineTop, const
     pango_layout_get_extents(type.layout, &ink, &logical);
     const double width = logical.width / double(PANGO_SCALE);
     const double pad = g.column / 2;
-    const double roomFrom = ColumnX(g, f.roomFirst) + pad, roomTo = ColumnX(g, f.roomLast + 1) - pad;
+    const double roomFrom = ColumnX(g, f.roomFirst) + pad,
+                 roomTo = ColumnX(g, f.roomLast + 1) - pad;
     const double end = std::min(ColumnX(g, f.last + 1), roomTo);
     const double centre = (ColumnX(g, f.first) + ColumnX(g, f.last + 1)) / 2;
     // Too wide for its room: condensed to fit rather than run over the frame.
@@ -163,14 +164,29 @@ void FillShade(cairo_t* cr, const Geometry& g, double lineTop, const BoxCell& bo
     const double x = ColumnX(g, box.column), w = g.column, h = g.pitch;
     double alpha = 1, rx = x, ry = lineTop, rw = w, rh = h;
     switch (box.shade) {
-        case Shade::kLight: alpha = 0.25; break;
-        case Shade::kMedium: alpha = 0.5; break;
-        case Shade::kDark: alpha = 0.75; break;
-        case Shade::kLower: ry += h / 2, rh = h / 2; break;
-        case Shade::kUpper: rh = h / 2; break;
-        case Shade::kLeft: rw = w / 2; break;
-        case Shade::kRight: rx += w / 2, rw = w / 2; break;
-        default: break;
+        case Shade::kLight:
+            alpha = 0.25;
+            break;
+        case Shade::kMedium:
+            alpha = 0.5;
+            break;
+        case Shade::kDark:
+            alpha = 0.75;
+            break;
+        case Shade::kLower:
+            ry += h / 2, rh = h / 2;
+            break;
+        case Shade::kUpper:
+            rh = h / 2;
+            break;
+        case Shade::kLeft:
+            rw = w / 2;
+            break;
+        case Shade::kRight:
+            rx += w / 2, rw = w / 2;
+            break;
+        default:
+            break;
     }
     const Colour& c = kInks[box.colour < kColourCount ? box.colour : 0];
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
@@ -189,7 +205,8 @@ struct Rule {
 void StrokeRules(cairo_t* cr, std::vector<Rule>& rules, const std::vector<Span>& texts,
                  const Geometry& g, double y) {
     const double gap = g.column;
-    std::sort(rules.begin(), rules.end(), [](const Rule& a, const Rule& b) { return a.from < b.from; });
+    std::sort(rules.begin(), rules.end(),
+              [](const Rule& a, const Rule& b) { return a.from < b.from; });
     for (std::size_t i = 0; i < rules.size();) {
         // Pieces that meet, of one weight and colour, go out as one stroke.
         Rule joined = rules[i++];

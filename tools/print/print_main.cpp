@@ -31,8 +31,8 @@ const char kUsage[] =
     "  -o, --output=FILE  write the PDF to FILE; without it, to standard output\n"
     "                     when that is not a terminal\n"
     "      --paper=SIZE   a4 (the default) or letter\n"
-    "      --send         submit the job to the default CUPS destination: a raw\n"
-    "                     queue gets the job's own bytes, any other the PDF\n"
+
+
     "  -h, --help         show this help\n"
     "  -V, --version      show the version\n";
 
@@ -125,9 +125,12 @@ int WritePdfOut(const std::string& job, const Options& o) {
 enum LongOnly { kPaperOption = 1000, kSendOption };
 
 const option kLongOptions[] = {
-    {"output", required_argument, nullptr, 'o'}, {"paper", required_argument, nullptr, kPaperOption},
-    {"send", no_argument, nullptr, kSendOption}, {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0},
+    {"output", required_argument, nullptr, 'o'},
+    {"paper", required_argument, nullptr, kPaperOption},
+    {"send", no_argument, nullptr, kSendOption},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
 };
 
 }  // namespace
