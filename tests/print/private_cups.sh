@@ -1,7 +1,8 @@
 #!/bin/sh
 # A private CUPS scheduler for the print tests: its own configuration, spool
-# and a unix socket under one directory, with one raw queue whose device is a
-# file there, set as the scheduler's default destination.
+# and a unix socket under one directory, with two queues whose devices are
+# files there: fehrest-raw, a raw queue (DIR/out) and the scheduler's default
+# destination, and fehrest-pdf, a queue that takes PDF (DIR/pdf-out).
 #   private_cups.sh start DIR   starts it; prints the socket path
 #   private_cups.sh stop DIR    stops it
 # Exit status 2 when cupsd is missing or cannot start (the test then skips).
@@ -89,6 +90,11 @@ cat > "$dir/passthru.ppd" <<'PPD'
 *DefaultPaperDimension: A4
 *PaperDimension A4: "595 842"
 PPD
+# The same printer taking PDF (as a driverless or PDF printer does) and
+# passing it on unchanged.
+sed -e 's|application/vnd.cups-raw 0 passthru|application/pdf 0 passthru|' \
+    -e 's|Raw pass-through|PDF pass-through|g' -e 's|PASSTHRU.PPD|PDFTHRU.PPD|' \
+    "$dir/passthru.ppd" > "$dir/pdf.ppd"
 
 cat > "$dir/conf/cups-files.conf" <<CONF
 FileDevice Yes
@@ -150,6 +156,7 @@ until [ -S "$sock" ] && running; do
 done
 
 lpadmin -p fehrest-raw -E -v "file://$dir/out" -P "$dir/passthru.ppd" 2>"$dir/log/lpadmin.err" &&
+    lpadmin -p fehrest-pdf -E -v "file://$dir/pdf-out" -P "$dir/pdf.ppd" 2>>"$dir/log/lpadmin.err" &&
     lpadmin -d fehrest-raw 2>>"$dir/log/lpadmin.err" || {
     cat "$dir/log/lpadmin.err" >&2
     "$0" stop "$dir"

@@ -31,7 +31,8 @@ const char kUsage[] =
     "  -o, --output=FILE  write the PDF to FILE; without it, to standard output\n"
     "                     when that is not a terminal\n"
     "      --paper=SIZE   a4 (the default) or letter\n"
-
+    "      --send         submit the job to the default CUPS destination: a raw\n"
+    "                     queue gets the job's own bytes, any other the PDF\n"
 
     "  -h, --help         show this help\n"
     "  -V, --version      show the version\n";
