@@ -303,17 +303,18 @@ tmux_wait_for() {
     tmux_settle
 }
 
+# The wrapper's last line comes after all the command wrote: once tmux has
+# passed it on, the pane's modes and the output file are complete.
 tmux_wait_exit() {
     local timeout=${1:-10}
     local deadline=$((SECONDS + timeout))
-    while ((SECONDS <= deadline)); do
-        if [[ -f "$TMUX_STATE/status" ]]; then
-            TMUX_EXIT_STATUS=$(cat "$TMUX_STATE/status")
-            return 0
-        fi
+    until [[ -f "$TMUX_STATE/status" ]]; do
+        ((SECONDS <= deadline)) || fail "the command did not end within ${timeout}s"
         sleep 0.05
     done
-    fail "the command did not end within ${timeout}s"
+    TMUX_EXIT_STATUS=$(cat "$TMUX_STATE/status")
+    _tmux_output_ended() { grep -qF "command ended" "$TMUX_STATE/output" 2>/dev/null; }
+    tmux_wait_until 20 "tmux did not pass on the end of the command's output" _tmux_output_ended
 }
 
 tmux_terminal_restored() {
