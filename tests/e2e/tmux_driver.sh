@@ -28,8 +28,11 @@
 #                                # pages still shown with the key and waits
 #                                # for the main window
 #   tmux_keys_and_wait PageDown  # sends keys and waits (up to 10 s) until the
-#                                # screen changes, then until it settles
+#                                # program has read them and the screen
+#                                # changes, then until it settles
 #                                # (tmux_keys_and_wait -l -- 'text' for text)
+#   tmux_keys_and_settle F3      # the same for keys that may leave the screen
+#                                # as it was
 #   tmux_wait_exit 5             # waits for the command to end; sets
 #                                # TMUX_EXIT_STATUS, fails on a timeout
 #   tmux_style_at 3 10           # prints the colours of the cell at row 3,
@@ -239,14 +242,10 @@ _tmux_children() {
     fi
 }
 
-# Whether the pane's program has done all it was given: it waits in a read of
-# its terminal (or in the title screen's pause), or it has ended. The program
-# is the deepest process below the pane's wrapper (a shell or env may stand
-# between). Where its system call cannot be read, only a still screen tells.
-_tmux_program_idle() {
-    [[ -f "$TMUX_STATE/status" ]] && return 0
-    ((${#_TMUX_CALLS[@]} == 3)) || return 0
-    local pid kids call number fd
+# The pane's program: the deepest process below the pane's wrapper (a shell
+# or env may stand between).
+_tmux_program_leaf() {
+    local pid kids
     pid=$(tmux_flag pane_pid)
     while :; do
         kids=$(_tmux_children "$pid")
@@ -254,6 +253,17 @@ _tmux_program_idle() {
         [[ -n $kids ]] || break
         pid=$kids
     done
+    echo "$pid"
+}
+
+# Whether the pane's program has done all it was given: it waits in a read of
+# its terminal (or in the title screen's pause), or it has ended. Where its
+# system call cannot be read, only a still screen tells.
+_tmux_program_idle() {
+    [[ -f "$TMUX_STATE/status" ]] && return 0
+    ((${#_TMUX_CALLS[@]} == 3)) || return 0
+    local pid call number fd
+    pid=$(_tmux_program_leaf)
     call=$(cat "/proc/$pid/syscall" 2>/dev/null) || return 0
     read -r number fd _ <<< "$call" || true
     if [[ $number == "${_TMUX_CALLS[0]}" && $fd == 0x0 ]]; then
@@ -261,6 +271,15 @@ _tmux_program_idle() {
     else
         [[ $number == "${_TMUX_CALLS[1]}" || $number == "${_TMUX_CALLS[2]}" ]]
     fi
+}
+
+# The bytes a process has read so far ("gone" once it has ended).
+_tmux_bytes_read() {
+    local key value
+    while read -r key value; do
+        [[ $key == rchar: ]] && { echo "$value"; return 0; }
+    done < "/proc/$1/io" 2>/dev/null || true
+    echo gone
 }
 
 tmux_settle() {
@@ -279,16 +298,39 @@ tmux_settle() {
     done
 }
 
+# Sends the keys and waits until the program has read them: the bytes it has
+# read grow. Only a program at rest is watched so; for one still busy (a long
+# job that reads keys between its steps) the caller's condition must tell.
+_tmux_keys_read() {
+    local pid="" read_before="" deadline=$((SECONDS + 10))
+    if _tmux_program_idle && [[ ! -f "$TMUX_STATE/status" ]]; then
+        pid=$(_tmux_program_leaf)
+        read_before=$(_tmux_bytes_read "$pid")
+        [[ $read_before != gone ]] || pid=""
+    fi
+    tmux_keys "$@"
+    [[ -n $pid ]] || return 0
+    while [[ $(_tmux_bytes_read "$pid") == "$read_before" ]]; do
+        ((SECONDS <= deadline)) || fail "the program did not read $*"
+        sleep 0.02
+    done
+}
+
 tmux_keys_and_wait() {
     local before
-    tmux_settle
     before=$(_tmux_look)
-    tmux_keys "$@"
+    _tmux_keys_read "$@"
     local deadline=$((SECONDS + 10))
     while [[ $(_tmux_look) == "$before" ]]; do
         ((SECONDS <= deadline)) || fail "no change on the screen after $*"
         sleep 0.05
     done
+    tmux_settle
+}
+
+tmux_keys_and_settle() {
+    tmux_settle
+    _tmux_keys_read "$@"
     tmux_settle
 }
 

@@ -101,7 +101,7 @@ edit_word_records() {
              open my $o, ">:raw", $file or die; print $o $out;' "$work/MELQ03.qdn" "$1"
 }
 # The cancel question «انصراف (ب / خ)؟» on the message line.
-cancel_question_shown() { tmux_row 25 | grep -qE '\(.+/.+\)'; }
+cancel_question_shown() { tmux_has -P '\(.+/.+\)' 25; }
 # The word's records replaced by 300 rounds over the index's main titles, so
 # that its result window holds the whole index 300 times and prints for long.
 slow_print_word() {
@@ -272,7 +272,7 @@ case $row in
         tmux_keys_and_wait F6
         tmux_keys_and_wait F6
         tmux_wait_for "[۲]" 10
-        [[ -z $(tmux_row 25 | grep -F "Runtime") ]] || fail "the first run failed"
+        ! tmux_has "Runtime" 25 || fail "the first run failed"
         second quit
         quit
         start
@@ -412,10 +412,10 @@ case $row in
         before=$(list_rows)
         tmux_text "$WORD_WITH_HITS"
         tmux_keys Enter
-        wait_until test "$(tmux_row 25)" == "$not_found" || fail "Enter: no 'not found' message"
+        not_found_shown() { [[ $(tmux_row 25) == "$not_found" ]]; }
+        wait_until not_found_shown || fail "Enter: no 'not found' message"
         [[ $(list_rows) == "$before" ]] || fail "Enter moved the window"
-        tmux_keys F3
-        sleep 0.5
+        tmux_keys_and_settle F3
         [[ $(tmux_row 25) == "$not_found" && -z $(temp_files) ]] || fail "F3 made $(temp_files)"
         quit
         ;;
