@@ -136,6 +136,14 @@ const option kLongOptions[] = {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps caches of its own until the process ends, and cannot be
+// asked to free them while Pango's fonts still hold them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     Options o;
     opterr = 0;
