@@ -22,7 +22,8 @@ ChangeDir::ChangeDir(const std::string& dir) {
 }
 
 ChangeDir::~ChangeDir() {
-    (void)::chdir(previous_.c_str());
+    // Nothing is left to do when the way back is gone; the test fails elsewhere.
+    if (::chdir(previous_.c_str()) != 0) return;
 }
 
 ResultWindow WholeIndexWindow(int records, const std::string& phrase) {
