@@ -21,7 +21,8 @@ deb=$(echo "$scratch"/fehrest_"$version"_*.deb)
 
 control=$(dpkg-deb -f "$deb")
 [[ $control == *"Recommends: cups-client"* ]] || fail "no Recommends: cups-client in $control"
-[[ $control == *"Depends: "*libc6* ]] || fail "no Depends computed from the shared libraries"
+[[ $control == *"Depends: "*fonts-farsiweb*libc6* ]] ||
+    fail "no Depends on the font and on the shared libraries: $control"
 
 if command -v lintian >/dev/null; then
     report=$(lintian "$deb" 2>/dev/null || true)
@@ -31,7 +32,7 @@ fi
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 bin=$root/usr/bin share=$root/usr/share
-for program in fehrest fehrest-build fehrest-dump fehrest-sample; do
+for program in fehrest fehrest-build fehrest-dump fehrest-print fehrest-sample; do
     [[ -x $bin/$program ]] || fail "no $program in usr/bin"
     [[ -f $share/man/man1/$program.1.gz ]] || fail "no manual of $program"
 done
