@@ -1,6 +1,7 @@
 // How long fehrest-build takes over the synthetic sources of 32,767 and
 // 99,999 entries, beside SQLite building an FTS5 index over the same texts;
-// and, as diagnostics, the build in memory at the widest and the narrowest
+// the peak memory of the program on a hostile source of one 18 MB line; and,
+// as diagnostics, the build in memory at the widest and the narrowest
 // tree, the making of the source and the dumper's check.
 //
 // What each side does: both start from the source text in memory and end
@@ -12,6 +13,9 @@
 // the search benchmark's table has) in one transaction and commits. Removing
 // the database before each build is left out of the time.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <map>
@@ -120,6 +124,48 @@ void BM_CheckSynthetic32767(benchmark::State& state) {
         benchmark::DoNotOptimize(CheckDataFiles(out.index, out.tree, out.list).size());
 }
 BENCHMARK(BM_CheckSynthetic32767)->Unit(benchmark::kMillisecond);
+
+// fehrest-build as a process on a title of 18 MB, which it refuses as soon
+// as the text overflows its 50 lines: the peak memory is about the source's
+// own, read whole. GNU time measures it, from a process of its own: a child
+// of this one would count this process's own peak as its own.
+void BM_LongLinePeak(benchmark::State& state) {
+    test::TempDir dir;
+    {
+        std::string source = "level\tmain\tsub\tpart\ttext\n*\t1\t0\t0\t";
+        for (int i = 0; i < 9'000'000; ++i) source += "\xD8\xA8";  // beh
+        test::WriteFile(dir.File("long.tsv"), source + "\n");
+    }
+    const std::string builder =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "fehrest-build";
+    std::string time = "/usr/bin/time", format = "-f%M", output = "-o" + dir.File("peak");
+    std::string in = dir.File("long.tsv"), out = dir.File("out");
+    char* argv[] = {time.data(), format.data(), output.data(), const_cast<char*>(builder.c_str()),
+                    in.data(),   out.data(),    nullptr};
+    // The builder's message about the line is expected; it is not shown.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    double peakKb = 0;
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (posix_spawn(&child, time.c_str(), &quiet, nullptr, argv, environ) != 0)
+            return state.SkipWithError("cannot start /usr/bin/time (Debian package time)");
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 1)
+            return state.SkipWithError("fehrest-build did not refuse the line");
+        // time notes the status on a line before the figure.
+        const std::string report = test::ReadFile(dir.File("peak"));
+        peakKb = std::stod(report.substr(report.find_last_of('\n', report.size() - 2) + 1));
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+    state.counters["ours"] = peakKb;
+    state.SetLabel("KB");
+}
+BENCHMARK(BM_LongLinePeak)
+    ->Name("fehrest-build peak memory, a source of one 18 MB line")
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace fehrest::bench
