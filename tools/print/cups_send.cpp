@@ -31,6 +31,12 @@ const char* OptionOf(const cups_dest_t* dest, const char* name) {
     return cupsGetOption(name, dest->num_options, dest->options);
 }
 
+// libcups would ask for a password on the terminal, which the browser holds
+// in raw mode: a scheduler that wants one refuses the job instead.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) {
+    return nullptr;
+}
+
 bool IsRawQueue(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
     const char* make = OptionOf(dest, "printer-make-and-model");
     if (make != nullptr && std::strcmp(make, kRawMakeAndModel) == 0) return true;
@@ -120,6 +126,7 @@ bool SendTo(cups_dest_t* dest, std::string_view job, const Paper& paper) {
 }  // namespace
 
 bool SendJob(std::string_view job, const Paper& paper) {
+    cupsSetPasswordCB2(NoPassword, nullptr);
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (dest == nullptr) return Fail("no default printer: " + LastCupsError());
     const bool sent = SendTo(dest, job, paper);
