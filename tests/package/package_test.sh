@@ -53,6 +53,20 @@ for file in MELQ01.qdn melq02.qdn MELQ03.qdn; do
         fail "$file built again differs from the installed one"
 done
 
+# Where no copy can be made, fehrest-sample says so with a status of its own.
+blocked=$scratch/blocked
+mkdir -p "$blocked" && touch "$blocked/fehrest"
+expect_status() {
+    local want=$1 got=0
+    shift
+    "$@" </dev/null >/dev/null 2>&1 || got=$?
+    ((got == want)) || fail "$* ended with status $got, not $want"
+}
+expect_status 5 env XDG_DATA_HOME="$blocked" "$bin/fehrest-sample"
+expect_status 3 env -u HOME XDG_DATA_HOME=relative "$bin/fehrest-sample"
+expect_status 64 "$bin/fehrest-sample" index
+expect_status 0 "$bin/fehrest-sample" --help
+
 # A new user: no data folder yet.
 home=$scratch/home
 mkdir -p "$home"
