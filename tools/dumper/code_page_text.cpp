@@ -4,10 +4,20 @@
 // right-to-left runs lose their mirroring, and the guess is accepted when
 // laying it out again gives the visual text back. Code page bytes stay bytes
 // throughout, so the guess keeps its shaped forms.
+//
+// A dump lays out every title, so what each byte is to FriBidi is worked out
+// once for all 256 bytes, the working arrays live from one line to the next,
+// and within a line each distinct guess is laid out once: one pass of the
+// algorithm tells both whether the guess gives the visual text and what the
+// next refinement is.
 #include "code_page_text.h"
 
+#include <fribidi.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <numeric>
 #include <vector>
 
 #include "normalise.h"
@@ -22,37 +32,105 @@ constexpr std::uint8_t kLamAlef = 0xF2;
 // Guesses of the reading order tried before the first one is taken as it is.
 constexpr int kRefineSteps = 6;
 
-// The character FriBidi should see for a byte: its letter, or what it draws.
-char32_t BidiCharOf(std::uint8_t b) {
-    const std::u32string u = UnicodeOfByte(b);
-    return u.empty() ? U' ' : u[0];
-}
+// What each code page byte is to the layout and to the UTF-8 output.
+struct ByteFacts {
+    // The character FriBidi sees for a byte: its letter, or what it draws.
+    std::array<FriBidiChar, 256> bidiChar{};
+    std::array<FriBidiCharType, 256> type{};
+    std::array<FriBidiBracketType, 256> bracket{};
+    // The byte that draws a byte's mirror image in a right-to-left run; 0
+    // for letters, lam-alef and bytes without one.
+    std::array<std::uint8_t, 256> mirror{};
+    std::array<bool, 256> needsBidi{};  // Latin, digits, mirrored neutrals
+    std::array<bool, 256> leftToRight{}, rightToLeft{};
+    std::array<std::string, 256> utf8;  // U+FFFD for a byte that stands for nothing
+    // A ZWNJ stood between a letter written in a separate form that could
+    // have joined on and a letter after it.
+    std::array<bool, 256> zwnjAfter{}, zwnjBefore{};
+    std::string zwnjUtf8;
+};
 
-std::u32string BidiText(std::string_view bytes) {
-    std::u32string text;
-    for (char c : bytes) text.push_back(BidiCharOf(static_cast<std::uint8_t>(c)));
-    return text;
-}
-
-std::string MirrorBytes(std::string bytes, const std::vector<int>& levels) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<std::uint8_t>(bytes[i]);
-        if (levels[i] % 2 == 0 || IsLetterByte(b) || b == kLamAlef) continue;
-        const std::uint8_t m = NonLetterByte(MirrorOf(BidiCharOf(b)));
-        if (m != 0) bytes[i] = static_cast<char>(m);
+ByteFacts MakeByteFacts() {
+    ByteFacts f;
+    for (int i = 0; i < 256; ++i) {
+        const auto b = static_cast<std::uint8_t>(i);
+        const std::u32string u = UnicodeOfByte(b);
+        f.bidiChar[i] = u.empty() ? U' ' : u[0];
+        const bool letter = IsLetterByte(b);
+        if (!letter && b != kLamAlef) f.mirror[i] = NonLetterByte(MirrorOf(f.bidiChar[i]));
+        f.needsBidi[i] = (b < 0x80 && (std::isalnum(b) || MirrorOf(b) != b)) ||
+                         (b >= 0x80 && b <= 0x89);  // Persian digits
+        f.leftToRight[i] = (b < 0x80 && std::isalnum(b)) || (b >= 0x80 && b <= 0x89);
+        f.rightToLeft[i] = letter || b == kLamAlef || b == 0x8B || b == 0x8C;
+        f.utf8[i] = EncodeUtf8(u.empty() ? std::u32string(1, U'\uFFFD') : u);
+        f.zwnjAfter[i] = letter && u.size() == 1 &&
+                         InJoiningSet(ByteForLetter(u[0], Form::kMedial)) && !InJoiningSet(b);
+        f.zwnjBefore[i] = letter || b == kLamAlef;
     }
-    return bytes;
+    fribidi_get_bidi_types(f.bidiChar.data(), 256, f.type.data());
+    fribidi_get_bracket_types(f.bidiChar.data(), 256, f.type.data(), f.bracket.data());
+    f.zwnjUtf8 = EncodeUtf8(std::u32string(1, kZwnj));
+    return f;
 }
 
-// What the builder's layout makes of logical bytes, as one line.
-std::string VisualOfLogical(const std::string& logical) {
-    const std::u32string text = BidiText(logical);
-    std::vector<int> levels = EmbeddingLevels(text);
-    const std::string mirrored = MirrorBytes(logical, levels);
-    std::string visual;
-    for (int i : VisualIndices(text, levels, {0, static_cast<int>(text.size())}))
-        visual.push_back(mirrored[i]);
-    return visual;
+const ByteFacts& Facts() {
+    static const ByteFacts facts = MakeByteFacts();
+    return facts;
+}
+
+std::uint8_t At(std::string_view bytes, std::size_t i) {
+    return static_cast<std::uint8_t>(bytes[i]);
+}
+
+// FriBidi's arrays for one text of a right-to-left paragraph, kept between
+// texts so that a dump allocates only for its longest line.
+struct Layout {
+    std::string text;  // what the levels are of; a guess often has the same bytes as the last
+    std::vector<FriBidiCharType> types;
+    std::vector<FriBidiBracketType> brackets;
+    std::vector<FriBidiLevel> levels;      // the embedding levels
+    std::vector<FriBidiLevel> lineLevels;  // as reordering the line leaves them
+    std::vector<FriBidiStrIndex> order;    // logical index at each visual position
+};
+
+void ResolveLevels(std::string_view bytes, Layout& l) {
+    if (bytes == l.text) return;
+    l.text = bytes;
+    const ByteFacts& f = Facts();
+    const auto n = static_cast<FriBidiStrIndex>(bytes.size());
+    l.types.resize(n);
+    l.brackets.resize(n);
+    l.levels.resize(n);
+    for (FriBidiStrIndex i = 0; i < n; ++i) {
+        l.types[i] = f.type[At(bytes, i)];
+        l.brackets[i] = f.bracket[At(bytes, i)];
+    }
+    FriBidiParType base = FRIBIDI_PAR_RTL;
+    if (n > 0 && fribidi_get_par_embedding_levels_ex(l.types.data(), l.brackets.data(), n, &base,
+                                                     l.levels.data()) == 0)
+        std::fill(l.levels.begin(), l.levels.end(), 1);  // out of memory: right to left
+}
+
+// The visual order of the whole text as one line, after ResolveLevels.
+void OrderLine(Layout& l) {
+    const auto n = static_cast<FriBidiStrIndex>(l.types.size());
+    l.lineLevels = l.levels;
+    l.order.resize(n);
+    std::iota(l.order.begin(), l.order.end(), 0);
+    if (n > 0 &&
+        fribidi_reorder_line(FRIBIDI_FLAG_REORDER_NSM, l.types.data(), n, 0, FRIBIDI_PAR_RTL,
+                             l.lineLevels.data(), nullptr, l.order.data()) == 0)
+        std::reverse(l.order.begin(), l.order.end());  // out of memory
+}
+
+char MirroredByte(const ByteFacts& f, char c, FriBidiLevel level) {
+    const std::uint8_t m = f.mirror[static_cast<std::uint8_t>(c)];
+    return level % 2 != 0 && m != 0 ? static_cast<char>(m) : c;
+}
+
+void MirrorBytes(std::string& bytes, const std::vector<FriBidiLevel>& levels) {
+    const ByteFacts& f = Facts();
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = MirroredByte(f, bytes[i], levels[i]);
 }
 
 // How a guess finds the runs that stand left to right inside the visual text:
@@ -61,48 +139,65 @@ std::string VisualOfLogical(const std::string& logical) {
 // anything but blanks, or nothing), or none at all.
 enum class RunRule { kLevels, kAcrossAll, kAcrossWords, kTight, kNone };
 
-bool IsLeftToRightByte(std::uint8_t b) {
-    return (b < 0x80 && std::isalnum(b)) || (b >= 0x80 && b <= 0x89);
-}
-bool IsRightToLeftByte(std::uint8_t b) {
-    return IsLetterByte(b) || b == kLamAlef || b == 0x8B || b == 0x8C;
-}
-
 // Marks the bytes of the visual text that belong to a left-to-right run.
-std::vector<bool> VisualRuns(std::string_view visual, RunRule rule) {
-    std::vector<bool> inRun(visual.size(), false);
+void VisualRuns(std::string_view visual, RunRule rule, std::vector<std::uint8_t>& inRun) {
+    const ByteFacts& f = Facts();
+    inRun.assign(visual.size(), 0);
     std::size_t i = 0;
     while (i < visual.size()) {
-        if (!IsLeftToRightByte(static_cast<std::uint8_t>(visual[i]))) {
+        if (!f.leftToRight[At(visual, i)]) {
             ++i;
             continue;
         }
         std::size_t end = i + 1, last = i;
         while (end < visual.size() && rule != RunRule::kTight) {
-            const auto b = static_cast<std::uint8_t>(visual[end]);
-            if (IsRightToLeftByte(b) || (rule == RunRule::kAcrossWords && b == ' ')) break;
-            if (IsLeftToRightByte(b)) last = end;
+            const std::uint8_t b = At(visual, end);
+            if (f.rightToLeft[b] || (rule == RunRule::kAcrossWords && b == ' ')) break;
+            if (f.leftToRight[b]) last = end;
             ++end;
         }
-        while (end < visual.size() && rule == RunRule::kTight &&
-               IsLeftToRightByte(static_cast<std::uint8_t>(visual[end])))
+        while (end < visual.size() && rule == RunRule::kTight && f.leftToRight[At(visual, end)])
             last = end++;
-        for (std::size_t k = i; k <= last; ++k) inRun[k] = true;
+        std::fill(inRun.begin() + i, inRun.begin() + last + 1, 1);
         i = last + 1;
     }
-    return inRun;
 }
 
+// What laying out one guess tells: whether it gives the visual text back,
+// and the next guess, the visual bytes put back through the guess's layout
+// with the brackets of its right-to-left runs unmirrored (a guess whose
+// levels are right gives the reading order itself).
+struct Trial {
+    std::string guess;
+    bool laysOut = false;
+    std::string refined;
+};
+
+// A first guess before its brackets are unmirrored, and after.
+struct FirstGuess {
+    std::string unmirrored, guess;
+};
+
+struct Reader {
+    Layout layout;
+    std::vector<std::uint8_t> inRun;
+    std::vector<FirstGuess> firstGuesses;  // of the line at hand; rules often agree
+    std::vector<Trial> trials;             // of the line at hand, each guess once
+};
+
 // The reversed text with its left-to-right runs turned back.
-std::string GuessLogical(std::string_view visual, RunRule rule) {
+std::string GuessLogical(std::string_view visual, RunRule rule, Reader& r) {
     std::string guess(visual.rbegin(), visual.rend());
-    std::vector<bool> inRun(guess.size(), false);
+    std::vector<std::uint8_t>& inRun = r.inRun;
     if (rule == RunRule::kLevels) {
-        const std::vector<int> levels = EmbeddingLevels(BidiText(guess));
-        for (std::size_t i = 0; i < guess.size(); ++i) inRun[i] = levels[i] >= 2;
+        ResolveLevels(guess, r.layout);
+        inRun.resize(guess.size());
+        for (std::size_t i = 0; i < guess.size(); ++i) inRun[i] = r.layout.levels[i] >= 2;
     } else if (rule != RunRule::kNone) {
-        const std::vector<bool> visualRuns = VisualRuns(visual, rule);
-        inRun.assign(visualRuns.rbegin(), visualRuns.rend());
+        VisualRuns(visual, rule, inRun);
+        std::reverse(inRun.begin(), inRun.end());
+    } else {
+        inRun.assign(guess.size(), 0);
     }
     std::size_t i = 0;
     while (i < guess.size()) {
@@ -111,75 +206,86 @@ std::string GuessLogical(std::string_view visual, RunRule rule) {
         std::reverse(guess.begin() + i, guess.begin() + end);
         i = end > i ? end : i + 1;
     }
-    return MirrorBytes(guess, EmbeddingLevels(BidiText(guess)));
+    for (const FirstGuess& g : r.firstGuesses)
+        if (g.unmirrored == guess) return g.guess;
+    FirstGuess made{guess, guess};
+    ResolveLevels(guess, r.layout);
+    MirrorBytes(made.guess, r.layout.levels);
+    r.firstGuesses.push_back(std::move(made));
+    return r.firstGuesses.back().guess;
 }
 
-// A letter that could join the next one but is written in a separate form
-// was followed by a ZWNJ in the source.
-bool ZwnjBetween(std::uint8_t a, std::uint8_t b) {
-    if (!(IsLetterByte(a) && (IsLetterByte(b) || b == kLamAlef))) return false;
-    const std::u32string letter = UnicodeOfByte(a);
-    if (letter.size() != 1) return false;
-    const bool joinsForward = InJoiningSet(ByteForLetter(letter[0], Form::kMedial));
-    return joinsForward && !InJoiningSet(a);
+const Trial& Try(std::string_view visual, const std::string& guess, Reader& r) {
+    for (const Trial& t : r.trials)
+        if (t.guess == guess) return t;
+    Layout& l = r.layout;
+    ResolveLevels(guess, l);
+    OrderLine(l);
+    Trial t{guess, true, std::string(guess.size(), ' ')};
+    // Laid out, the guess shows its bytes mirrored by the embedding levels.
+    const ByteFacts& f = Facts();
+    for (std::size_t j = 0; j < l.order.size() && t.laysOut; ++j) {
+        const auto i = static_cast<std::size_t>(l.order[j]);
+        t.laysOut = MirroredByte(f, guess[i], l.levels[i]) == visual[j];
+    }
+    for (std::size_t j = 0; j < l.order.size(); ++j) t.refined[l.order[j]] = visual[j];
+    MirrorBytes(t.refined, l.lineLevels);
+    r.trials.push_back(std::move(t));
+    return r.trials.back();
+}
+
+// Right-to-left letters and neutrals that no mirroring touches stand in
+// plain reverse order; only the rest needs the bidirectional algorithm.
+bool NeedsBidi(std::string_view visual) {
+    const ByteFacts& f = Facts();
+    for (std::size_t i = 0; i < visual.size(); ++i)
+        if (f.needsBidi[At(visual, i)]) return true;
+    return false;
+}
+
+// Every reading order that lays out to the visual bytes, or only the first.
+std::vector<std::string> Readings(std::string_view visual, bool all) {
+    if (!NeedsBidi(visual)) return {std::string(visual.rbegin(), visual.rend())};
+    static thread_local Reader reader;
+    Reader& r = reader;
+    r.firstGuesses.clear();
+    r.trials.clear();
+    // Lam-alef is one glyph: its two letters stand in reading order anyway.
+    std::vector<std::string> readings;
+    std::string firstGuess;
+    for (RunRule rule : {RunRule::kLevels, RunRule::kAcrossAll, RunRule::kAcrossWords,
+                         RunRule::kTight, RunRule::kNone}) {
+        std::string guess = GuessLogical(visual, rule, r);
+        if (rule == RunRule::kLevels) firstGuess = guess;
+        for (int step = 0; step < kRefineSteps; ++step) {
+            const Trial& t = Try(visual, guess, r);
+            if (t.laysOut) {
+                if (std::find(readings.begin(), readings.end(), guess) == readings.end())
+                    readings.push_back(guess);
+                break;
+            }
+            // A guess that refines to itself would only be tried again.
+            if (t.refined == guess) break;
+            guess = t.refined;
+        }
+        if (!all && !readings.empty()) return readings;
+    }
+    if (readings.empty()) readings.push_back(std::move(firstGuess));
+    return readings;
 }
 
 }  // namespace
 
 std::string Utf8OfLogical(std::string_view bytes) {
-    std::u32string text;
+    const ByteFacts& f = Facts();
+    std::string text;
+    text.reserve(bytes.size() * 2);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<std::uint8_t>(bytes[i]);
-        if (i > 0 && ZwnjBetween(static_cast<std::uint8_t>(bytes[i - 1]), b)) text.push_back(kZwnj);
-        std::u32string u = UnicodeOfByte(b);
-        text += u.empty() ? std::u32string(1, U'\uFFFD') : u;
+        const std::uint8_t b = At(bytes, i);
+        if (i > 0 && f.zwnjBefore[b] && f.zwnjAfter[At(bytes, i - 1)]) text += f.zwnjUtf8;
+        text += f.utf8[b];
     }
-    return EncodeUtf8(text);
-}
-
-// Right-to-left letters and neutrals that no mirroring touches stand in
-// plain reverse order; only the rest needs the bidirectional algorithm.
-static bool NeedsBidi(std::string_view visual) {
-    for (char c : visual) {
-        const auto b = static_cast<std::uint8_t>(c);
-        if (b < 0x80 && (std::isalnum(b) || MirrorOf(b) != b)) return true;
-        if (b >= 0x80 && b <= 0x89) return true;  // Persian digits
-    }
-    return false;
-}
-
-// One step towards the reading order: the visual bytes put back through the
-// layout the guess would have, brackets of its right-to-left runs unmirrored.
-// A guess whose levels are right gives the reading order itself.
-static std::string Refine(std::string_view visual, const std::string& guess) {
-    const std::u32string text = BidiText(guess);
-    std::vector<int> levels = EmbeddingLevels(text);
-    const std::vector<int> order = VisualIndices(text, levels, {0, static_cast<int>(text.size())});
-    std::string logical(guess.size(), ' ');
-    for (std::size_t j = 0; j < order.size(); ++j) logical[order[j]] = visual[j];
-    return MirrorBytes(logical, levels);
-}
-
-// Every reading order that lays out to the visual bytes, or only the first.
-static std::vector<std::string> Readings(std::string_view visual, bool all) {
-    if (!NeedsBidi(visual)) return {std::string(visual.rbegin(), visual.rend())};
-    // Lam-alef is one glyph: its two letters stand in reading order anyway.
-    std::vector<std::string> readings;
-    for (RunRule rule : {RunRule::kLevels, RunRule::kAcrossAll, RunRule::kAcrossWords,
-                         RunRule::kTight, RunRule::kNone}) {
-        std::string guess = GuessLogical(visual, rule);
-        for (int step = 0; step < kRefineSteps; ++step) {
-            if (VisualOfLogical(guess) == visual) {
-                if (std::find(readings.begin(), readings.end(), guess) == readings.end())
-                    readings.push_back(guess);
-                break;
-            }
-            guess = Refine(visual, guess);
-        }
-        if (!all && !readings.empty()) return readings;
-    }
-    if (readings.empty()) readings.push_back(GuessLogical(visual, RunRule::kLevels));
-    return readings;
+    return text;
 }
 
 std::vector<std::string> LogicalReadingsOfVisual(std::string_view visual) {

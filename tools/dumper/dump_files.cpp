@@ -2,6 +2,7 @@
 // files. Titles come out in reading order, words as they are typed.
 #include <cstdio>
 #include <set>
+#include <unordered_map>
 
 #include "code_page_text.h"
 #include "data_files.h"
@@ -157,6 +158,9 @@ bool DumpResult(std::string_view bytes, std::string_view index, std::string& out
         f.Defect(Format("the level set is %d bytes long; it holds 5", storedLevels));
     if (hits[0] < 0 || hits[1] < 0 || hits[2] < 0) f.Defect("a hit count is negative");
     const std::vector<IndexRecordView> records = ReadIndexRecords(index);
+    // Many entries may name one record (its hit and the context of others):
+    // each title is put in reading order once.
+    std::unordered_map<std::int32_t, std::string> titles;
     int n = 0;
     for (std::size_t at = kResultHeaderSize; at + kResultEntrySize <= bytes.size();
          at += kResultEntrySize, ++n) {
@@ -167,9 +171,11 @@ bool DumpResult(std::string_view bytes, std::string_view index, std::string& out
                       : kind == 2 ? "context"
                                   : "kind ? ");
         const bool inIndex = record >= 0 && static_cast<std::size_t>(record) < records.size();
-        if (inIndex)
-            out += "  " + Utf8OfVisual(TitleText(records[record]));
-        else if (!index.empty())
+        if (inIndex) {
+            auto [title, fresh] = titles.try_emplace(record);
+            if (fresh) title->second = Utf8OfVisual(TitleText(records[record]));
+            out += "  " + title->second;
+        } else if (!index.empty())
             out += "  (no such record in the index file)";
         out += "\n";
         if (record < 0)
