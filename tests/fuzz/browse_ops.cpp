@@ -2,6 +2,8 @@
 // after each redraw the window table and the entry in memory must be sound.
 #include "browse_ops.h"
 
+#include <utility>
+
 #include "app/main_screen.h"
 #include "app/startup.h"
 #include "browser/browse_window.h"
@@ -34,18 +36,84 @@ void ToggleLevel(Program& p, std::uint8_t arg) {
     }
 }
 
+// Every record of the Program as a fresh one has it, but the menus.
+void ResetAllButMenus(Program& p) {
+    Console& c = p.console;
+    // A read fault may end a run with screens still saved.
+    while (c.stackTop != nullptr) delete std::exchange(c.stackTop, c.stackTop->below);
+    c.cells = {};
+    c.cursorX = c.cursorY = 1;
+    c.fore = 7;
+    c.back = 0;
+    c.cursorStart = 6;
+    c.cursorEnd = 7;
+    c.stackDepth = 0;
+    c.bells = 0;
+    p.keyboard = {};
+    p.layout = {};
+    p.colours = {};
+    p.levels = {};
+    p.appTitle = {};
+    p.screenImage = {};
+    p.zeroBlock = {};
+    p.loop = {};
+    p.browser = {};
+    p.searchLine = {};
+    p.words = {};
+    p.print = {};
+}
+
+// The cursor and pen the main screen leaves.
+struct ConsolePen {
+    int x, y;
+    std::uint8_t fore, back, cursorStart, cursorEnd;
+    bool operator==(const ConsolePen&) const = default;
+};
+ConsolePen PenOf(const Console& c) {
+    return {c.cursorX, c.cursorY, c.fore, c.back, c.cursorStart, c.cursorEnd};
+}
+
 }  // namespace
 
 void StartBrowsing(BrowseRun& run) {
+    static ConsolePen pen;
     Program& p = *run.program;
     p.console.backend = &run.keys;
     OpenIndexFile(p);
     SetDefaults(p);
-    BuildMenus(p);
-    DrawMainScreen(p);
+    if (!run.started) {
+        BuildMenus(p);
+        DrawMainScreen(p);
+        run.mainScreen = p.console.cells;
+        pen = PenOf(p.console);
+        run.started = true;
+    } else {
+#ifndef FEHREST_FUZZING
+        // The replay tests draw it again to show that no input changes it.
+        DrawMainScreen(p);
+        FUZZ_CHECK(p.console.cells == run.mainScreen && PenOf(p.console) == pen);
+#else
+        Console& c = p.console;
+        c.cells = run.mainScreen;
+        SaveScreen(c, p.screenImage);
+        c.cursorX = pen.x;
+        c.cursorY = pen.y;
+        c.fore = pen.fore;
+        c.back = pen.back;
+        c.cursorStart = pen.cursorStart;
+        c.cursorEnd = pen.cursorEnd;
+#endif
+    }
     p.loop.running = true;
     DrawWindow(p);
     CheckBrowserState(p);
+}
+
+void FinishBrowsing(BrowseRun& run) {
+    CloseProgramFiles(*run.program);
+    // What the run allocated is freed within it, as libFuzzer's leak check
+    // expects of every input.
+    ResetAllButMenus(*run.program);
 }
 
 void Browse(BrowseRun& run, std::string_view ops, bool withWindows, int maxSteps) {

@@ -12,6 +12,7 @@
 // The libFuzzer entry point; every harness defines it, the fuzzer or the replay
 // test calls it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace fehrest {
 struct Program;
@@ -25,6 +26,11 @@ inline constexpr std::string_view kPartMarker = "\n%%%%\n";
 
 // Splits the input at every marker; missing parts are empty.
 std::vector<std::string> SplitInput(const std::uint8_t* data, std::size_t size, std::size_t parts);
+
+// Makes the paths among a fuzzer's arguments absolute (the corpus folders, and
+// the options that name files), and saves crashes in the working folder
+// unless told where: the harnesses change into their scratch folder.
+void ResolvePathArguments(int* argc, char*** argv);
 
 // The process's scratch directory, made on first use and removed at exit; the
 // process works inside it (the program reads its data files from the working
@@ -45,6 +51,10 @@ std::string ReadBytes(const std::string& path);
 
 // Counts the open descriptors of the process, to catch leaks across runs.
 int OpenDescriptorCount();
+
+// The number the next open descriptor would get: a descriptor a run leaves
+// open (or closes that it did not open) changes it.
+int LowestFreeDescriptor();
 
 // An invariant broke: says which, then aborts so the fuzzer keeps the input.
 [[noreturn]] void Broken(const char* what, const char* file, int line);

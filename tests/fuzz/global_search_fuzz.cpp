@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteBytes(kWordTreeFileName, parts[1]);
     fuzz::WriteBytes(kWordListFileName, parts[2]);
 
-    int descriptors = fuzz::OpenDescriptorCount();
-    fuzz::BrowseRun run;
+    int descriptors = fuzz::LowestFreeDescriptor();
+    static fuzz::BrowseRun run;
     Program& p = *run.program;
     try {
         fuzz::StartBrowsing(run);
@@ -90,15 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t stepsEach = words.empty() ? 0 : parts[4].size() / words.size();
         for (std::size_t i = 0; i < words.size(); ++i) {
             SearchFor(p, words[i]);
-            fuzz::Browse(run, std::string_view(parts[4]).substr(i * stepsEach, stepsEach), true,
-                         16);
+            fuzz::Browse(run, std::string_view(parts[4]).substr(i * stepsEach, stepsEach), true, 8);
             for (int s = 1; s <= p.browser.windowCount; ++s)
                 FUZZ_CHECK(fuzz::Exists(p.browser.slots[s].fullPath));
         }
     } catch (const ProgramExit& e) {
         FUZZ_CHECK(e.status == kReadFault);
     }
-    fuzz::CloseProgramFiles(p);
-    FUZZ_CHECK(fuzz::OpenDescriptorCount() == descriptors);
+    fuzz::FinishBrowsing(run);
+    FUZZ_CHECK(fuzz::LowestFreeDescriptor() == descriptors);
     return 0;
 }

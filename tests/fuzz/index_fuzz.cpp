@@ -13,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FreshScratchDir();
     fuzz::WriteBytes(kIndexFileName, parts[0]);
 
-    int descriptors = fuzz::OpenDescriptorCount();
-    fuzz::BrowseRun run;
+    int descriptors = fuzz::LowestFreeDescriptor();
+    static fuzz::BrowseRun run;
     fuzz::StartBrowsing(run);
     fuzz::Browse(run, parts[1], false);
-    fuzz::CloseProgramFiles(*run.program);
-    FUZZ_CHECK(fuzz::OpenDescriptorCount() == descriptors);
+    fuzz::FinishBrowsing(run);
+    FUZZ_CHECK(fuzz::LowestFreeDescriptor() == descriptors);
     return 0;
 }

@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteBytes(kIndexFileName, parts[0]);
     fuzz::WriteBytes(std::string(kResultDirectory) + "/Srch1.QD$", parts[1]);
 
-    int descriptors = fuzz::OpenDescriptorCount();
-    fuzz::BrowseRun run;
+    int descriptors = fuzz::LowestFreeDescriptor();
+    static fuzz::BrowseRun run;
     fuzz::StartBrowsing(run);
     Program& p = *run.program;
     AddResultWindow(p, parts);
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DrawWindow(p);
     fuzz::CheckBrowserState(p);
     fuzz::Browse(run, parts[4], true);
-    fuzz::CloseProgramFiles(p);
-    FUZZ_CHECK(fuzz::OpenDescriptorCount() == descriptors);
+    fuzz::FinishBrowsing(run);
+    FUZZ_CHECK(fuzz::LowestFreeDescriptor() == descriptors);
     return 0;
 }

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t records = static_cast<std::int64_t>(parts[1].size()) / kWordRecordSize;
 
     auto p = std::make_unique<Program>();
-    int descriptors = fuzz::OpenDescriptorCount();
+    int descriptors = fuzz::LowestFreeDescriptor();
     try {
         OpenWordIndex(*p);
         for (const std::string& key : fuzz::Lines(parts[2], 16)) {
@@ -63,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(e.status == kReadFault);
     }
     fuzz::CloseProgramFiles(*p);
-    FUZZ_CHECK(fuzz::OpenDescriptorCount() == descriptors);
+    FUZZ_CHECK(fuzz::LowestFreeDescriptor() == descriptors);
     return 0;
 }

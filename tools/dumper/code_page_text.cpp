@@ -31,6 +31,11 @@ namespace {
 constexpr std::uint8_t kLamAlef = 0xF2;
 // Guesses of the reading order tried before the first one is taken as it is.
 constexpr int kRefineSteps = 6;
+// No line the builder or the program writes is longer (titles wrap at 76
+// bytes, a print line has 80 columns): a longer one comes from a damaged or
+// hostile file, and only the first way of guessing is tried on it, so that
+// the time a dump takes stays about linear in the file whatever it holds.
+constexpr std::size_t kLongestWrittenLine = 255;
 
 // What each code page byte is to the layout and to the UTF-8 output.
 struct ByteFacts {
@@ -244,12 +249,7 @@ bool NeedsBidi(std::string_view visual) {
 }
 
 // Every reading order that lays out to the visual bytes, or only the first.
-std::vector<std::string> Readings(std::string_view visual, bool all) {
-    if (!NeedsBidi(visual)) return {std::string(visual.rbegin(), visual.rend())};
-    static thread_local Reader reader;
-    Reader& r = reader;
-    r.firstGuesses.clear();
-    r.trials.clear();
+std::vector<std::string> SearchReadings(std::string_view visual, bool all, Reader& r) {
     // Lam-alef is one glyph: its two letters stand in reading order anyway.
     std::vector<std::string> readings;
     std::string firstGuess;
@@ -269,8 +269,19 @@ std::vector<std::string> Readings(std::string_view visual, bool all) {
             guess = t.refined;
         }
         if (!all && !readings.empty()) return readings;
+        if (visual.size() > kLongestWrittenLine) break;
     }
     if (readings.empty()) readings.push_back(std::move(firstGuess));
+    return readings;
+}
+
+std::vector<std::string> Readings(std::string_view visual, bool all) {
+    if (!NeedsBidi(visual)) return {std::string(visual.rbegin(), visual.rend())};
+    static thread_local Reader reader;
+    std::vector<std::string> readings = SearchReadings(visual, all, reader);
+    // The guesses go with their line; only the arrays' room is kept.
+    reader.firstGuesses.clear();
+    reader.trials.clear();
     return readings;
 }
 
