@@ -118,6 +118,10 @@ const std::string& FreshScratchDir() {
     fs::current_path(g_scratch, ec);
     if (ec) Broken("chdir into the scratch directory", __FILE__, __LINE__);
     for (auto& e : fs::directory_iterator(g_scratch, ec)) {
+        if (fs::remove_all(e.path(), ec) != static_cast<std::uintmax_t>(-1)) continue;
+        // A folder the input left without write permission.
+        for (auto& inner : fs::recursive_directory_iterator(e.path(), ec))
+            fs::permissions(inner.path(), fs::perms::owner_all, fs::perm_options::add, ec);
         fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(e.path(), ec);
     }

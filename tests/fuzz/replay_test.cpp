@@ -27,8 +27,11 @@ std::vector<fs::path> InputsIn(const fs::path& dir) {
     return files;
 }
 
+// A folder without inputs replays nothing and would pass on nothing.
 void ReplayAll(const fs::path& dir) {
-    for (const auto& file : InputsIn(dir)) {
+    const std::vector<fs::path> inputs = InputsIn(dir);
+    ASSERT_FALSE(inputs.empty()) << "no inputs in " << dir;
+    for (const auto& file : inputs) {
         std::string bytes = fehrest::fuzz::ReadBytes(file.string());
         std::fprintf(stderr, "replay %s\n", file.c_str());
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -41,9 +44,7 @@ fs::path FuzzDir() {
 }
 
 TEST(FEHREST_FUZZ_SUITE, SeedCorpus) {
-    fs::path dir = FuzzDir() / "corpus" / FEHREST_FUZZ_HARNESS;
-    ASSERT_FALSE(InputsIn(dir).empty()) << "no seeds in " << dir;
-    ReplayAll(dir);
+    ReplayAll(FuzzDir() / "corpus" / FEHREST_FUZZ_HARNESS);
 }
 
 TEST(FEHREST_FUZZ_SUITE, RegressionInputs) {
