@@ -1,60 +1,88 @@
 #!/usr/bin/env bash
-# Runs every fuzz harness long, all at once, and prints executions and result
-# per harness. Each stops after RUNS executions or SECONDS seconds, whichever
-# comes first.
+# Runs every fuzz harness long: RUNS executions each, split into shards of at
+# most SHARD executions that run on CORES cores at once, the shards of one
+# harness sharing its corpus folder (libFuzzer rereads it, so what one shard
+# finds the next builds on). Shards are started harness by harness in turn, so
+# a fast harness's cores go to the slow ones once it is done. Nothing runs past
+# SECONDS from the start; then the table: per harness the executions, the
+# wall time from its first shard's start to its last one's end, the CPU
+# seconds its shards took, executions per CPU second, and what it found.
 #
 #   tools/fuzz-long.sh [RUNS [SECONDS]]     (defaults 10000000 and 3600)
 #
-# Builds into build/fuzz (FEHREST_FUZZ_BUILD to change); new inputs go to
-# <build>/corpus/<harness>/, crashes to <build>/artifacts/<harness>/, logs to
-# <build>/long/<harness>.log. FEHREST_FUZZ_HARNESSES picks harnesses (blank-
-# separated), FEHREST_FUZZ_PARALLEL caps how many run at once (default 9).
+# FEHREST_FUZZ_CORES (default 6), FEHREST_FUZZ_SHARD (default 1000000),
+# FEHREST_FUZZ_HARNESSES (blank-separated; default all), FEHREST_FUZZ_BUILD
+# (default build/fuzz). New inputs go to <build>/corpus/<harness>/, crashes to
+# <build>/artifacts/<harness>/, logs to <build>/long/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-10000000}
 seconds=${2:-3600}
 build=$(realpath -m "${FEHREST_FUZZ_BUILD:-$root/build/fuzz}")
-parallel=${FEHREST_FUZZ_PARALLEL:-9}
+cores=${FEHREST_FUZZ_CORES:-6}
+shard=${FEHREST_FUZZ_SHARD:-1000000}
 
 built=0
 "$root/tests/fuzz/build-fuzzers.sh" "$build" || built=$?
 if ((built != 0)); then exit "$built"; fi
 
 harnesses=${FEHREST_FUZZ_HARNESSES:-$(tr '\n' ' ' <"$build/fuzz-harnesses.txt")}
-mkdir -p "$build/long"
+long=$build/long
+rm -rf "$long"
+mkdir -p "$long"
+deadline=$((SECONDS + seconds))
 
-run_one() {
-    local h=$1
+# One shard: its executions, its start and end (seconds since the epoch), its
+# CPU seconds and its exit status, one line in <long>/<harness>.shards.
+run_shard() {
+    local h=$1 n=$2 count=$3
+    local log=$long/$h.$n.log left=$((deadline - SECONDS))
+    ((left > 0)) || return 0
     mkdir -p "$build/corpus/$h" "$build/artifacts/$h"
-    local start=$SECONDS
-    local rc=0
-    "$build/bin/fuzz_$h" -runs="$runs" -max_total_time="$seconds" -timeout=10 \
+    local start rc=0 times
+    start=$(date +%s.%N)
+    TIMEFORMAT='%U %S'
+    { time "$build/bin/fuzz_$h" -runs="$count" -max_total_time="$left" -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$h/" \
-        "$build/corpus/$h" "$root/tests/fuzz/corpus/$h" >"$build/long/$h.log" 2>&1 || rc=$?
-    echo "$rc $((SECONDS - start))" >"$build/long/$h.status"
+        "$build/corpus/$h" "$root/tests/fuzz/corpus/$h" >"$log" 2>&1 || rc=$?; } 2>"$log.time"
+    read -r times <"$log.time"
+    local execs
+    execs=$(grep -Eo 'stat::number_of_executed_units: [0-9]+' "$log" | grep -Eo '[0-9]+$' ||
+            grep -Eo '^#[0-9]+' "$log" | tail -n 1 | tr -d '#' || true)
+    echo "${execs:-0} $start $(date +%s.%N) $times $rc" >>"$long/$h.shards"
 }
 
-for h in $harnesses; do
-    while (($(jobs -rp | wc -l) >= parallel)); do wait -n || true; done
-    run_one "$h" &
+# The shards in turn: the first of every harness, then the second of each...
+queue=()
+for ((i = 0; i * shard < runs; ++i)); do
+    for h in $harnesses; do queue+=("$h $i $((runs - i * shard < shard ? runs - i * shard : shard))"); done
+done
+for job in "${queue[@]}"; do
+    while (($(jobs -rp | wc -l) >= cores)); do wait -n || true; done
+    ((SECONDS < deadline)) || break
+    # shellcheck disable=SC2086 # the job's three words
+    run_shard $job &
 done
 wait
 
 status=0
-printf '%-14s %12s %8s %8s  %s\n' harness executions seconds exec/s result
+printf '%-14s %12s %8s %9s %10s  %s\n' harness executions seconds cpu-s exec/cpu-s findings
 for h in $harnesses; do
-    log="$build/long/$h.log"
-    read -r rc took <"$build/long/$h.status"
-    execs=$(grep -Eo 'stat::number_of_executed_units: [0-9]+' "$log" | grep -Eo '[0-9]+$' ||
-            grep -Eo '^#[0-9]+' "$log" | tail -n 1 | tr -d '#' || true)
-    execs=${execs:-0}
-    result=ok
-    if ((rc != 0)); then
+    shards=$long/$h.shards
+    [[ -s $shards ]] || { printf '%-14s %12s\n' "$h" "not run"; status=1; continue; }
+    read -r execs wall cpu failed < <(awk '{ e += $1; if (!f || $2 < f) f = $2; if ($3 > l) l = $3;
+        c += $4 + $5; if ($6 != 0) bad++ } END { printf "%d %.0f %.0f %d\n", e, l - f, c, bad }' "$shards")
+    result=none
+    if ((failed > 0)); then
         status=1
-        result=$(grep -Eo 'ERROR: (libFuzzer|AddressSanitizer|LeakSanitizer): [a-z-]+|invariant broken.*|runtime error: .*' \
-                 "$log" | head -n 1)
-        result="FAILED (${result:-exit $rc}), see $log"
+        result=$(cat "$long/$h".*.log | grep -Eo 'ERROR: (libFuzzer|AddressSanitizer|LeakSanitizer): [a-z-]+|invariant broken.*|runtime error: .*' |
+                 sort | uniq -c | head -n 3 | tr -s ' \n' ' ')
+        result="FAILED in $failed shards (${result:-see the logs}), artifacts in $build/artifacts/$h"
+    elif ((execs < runs)); then
+        status=1
+        result="none, but stopped short of $runs"
     fi
-    printf '%-14s %12s %8s %8s  %s\n' "$h" "$execs" "$took" "$((execs / (took > 0 ? took : 1)))" "$result"
+    printf '%-14s %12s %8s %9s %10s  %s\n' "$h" "$execs" "$wall" "$cpu" \
+        "$((execs / (cpu > 0 ? cpu : 1)))" "$result"
 done
 exit $status
