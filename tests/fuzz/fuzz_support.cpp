@@ -46,8 +46,9 @@ std::string AbsoluteList(std::string_view list, const std::string& cwd) {
     while (true) {
         const std::size_t comma = list.find(',');
         const std::string_view item = list.substr(0, comma);
-        out += !item.empty() && item[0] == '@' ? "@" + Absolute(item.substr(1), cwd)
-                                               : Absolute(item, cwd);
+        const bool fileOfPaths = !item.empty() && item[0] == '@';
+        if (fileOfPaths) out += '@';
+        out += Absolute(item.substr(fileOfPaths ? 1 : 0), cwd);
         if (comma == std::string_view::npos) return out;
         out += ",";
         list.remove_prefix(comma + 1);
