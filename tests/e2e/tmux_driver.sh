@@ -33,7 +33,8 @@
 #                                # (tmux_keys_and_wait -l -- 'text' for text)
 #   tmux_keys_and_settle F3      # the same for keys that may leave the screen
 #                                # as it was
-#   tmux_wait_exit 5             # waits for the command to end; sets
+#   tmux_wait_exit 5             # waits for the command to end and for tmux
+#                                # to take in all it wrote; sets
 #                                # TMUX_EXIT_STATUS, fails on a timeout
 #   tmux_style_at 3 10           # prints the colours of the cell at row 3,
 #                                # column 10 (1-based) as "fg=N bg=N bold=B":
