@@ -2,17 +2,21 @@
 # Runs every fuzz harness long: RUNS executions each, split into shards of at
 # most SHARD executions that run on CORES cores at once, the shards of one
 # harness sharing its corpus folder (libFuzzer rereads it, so what one shard
-# finds the next builds on). Shards are started harness by harness in turn, so
-# a fast harness's cores go to the slow ones once it is done. Nothing runs past
-# SECONDS from the start; then the table: per harness the executions, the
-# wall time from its first shard's start to its last one's end, the CPU
-# seconds its shards took, executions per CPU second, and what it found.
+# finds the next builds on). The fastest harnesses go first (by the
+# executions per CPU second of a run being continued), so that as many as the
+# time allows reach RUNS. Nothing runs past SECONDS from the start; then the
+# table: per harness the executions, the wall time from its first shard's
+# start to its last one's end, the CPU seconds its shards took, executions per
+# CPU second, and what it found.
 #
 #   tools/fuzz-long.sh [RUNS [SECONDS]]     (defaults 10000000 and 3600)
 #
 # FEHREST_FUZZ_CORES (default 6), FEHREST_FUZZ_SHARD (default 1000000),
 # FEHREST_FUZZ_HARNESSES (blank-separated; default all), FEHREST_FUZZ_BUILD
-# (default build/fuzz). New inputs go to <build>/corpus/<harness>/, crashes to
+# (default build/fuzz), FEHREST_FUZZ_CONTINUE=1 to go on with the shards of
+# the last run with its binaries (its executions count; shards it still runs
+# hold their cores).
+# New inputs go to <build>/corpus/<harness>/, crashes to
 # <build>/artifacts/<harness>/, logs to <build>/long/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,13 +26,14 @@ build=$(realpath -m "${FEHREST_FUZZ_BUILD:-$root/build/fuzz}")
 cores=${FEHREST_FUZZ_CORES:-6}
 shard=${FEHREST_FUZZ_SHARD:-1000000}
 
+# A continued run fuzzes the binaries of the run it continues.
 built=0
-"$root/tests/fuzz/build-fuzzers.sh" "$build" || built=$?
+[[ ${FEHREST_FUZZ_CONTINUE:-0} == 1 ]] || "$root/tests/fuzz/build-fuzzers.sh" "$build" || built=$?
 if ((built != 0)); then exit "$built"; fi
 
 harnesses=${FEHREST_FUZZ_HARNESSES:-$(tr '\n' ' ' <"$build/fuzz-harnesses.txt")}
 long=$build/long
-rm -rf "$long"
+[[ ${FEHREST_FUZZ_CONTINUE:-0} == 1 ]] || rm -rf "$long"
 mkdir -p "$long"
 deadline=$((SECONDS + seconds))
 
@@ -43,7 +48,7 @@ run_shard() {
     start=$(date +%s.%N)
     TIMEFORMAT='%U %S'
     { time "$build/bin/fuzz_$h" -runs="$count" -max_total_time="$left" -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$h/" \
+        -interrupted_exitcode=72 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$h/" \
         "$build/corpus/$h" "$root/tests/fuzz/corpus/$h" >"$log" 2>&1 || rc=$?; } 2>"$log.time"
     read -r times <"$log.time"
     local execs
@@ -52,26 +57,40 @@ run_shard() {
     echo "${execs:-0} $start $(date +%s.%N) $times $rc" >>"$long/$h.shards"
 }
 
-# The shards in turn: the first of every harness, then the second of each...
+# Executions a harness has, and its executions per CPU second (unmeasured
+# harnesses first).
+executions_of() { awk '{ e += $1 } END { print e + 0 }' "$long/$1.shards" 2>/dev/null || echo 0; }
+rate_of() {
+    awk '{ e += $1; c += $4 + $5 } END { print (c > 0 ? int(e / c) : 1000000000) }' \
+        "$long/$1.shards" 2>/dev/null || echo 1000000000
+}
+# The fuzzers of this build that run now, this run's and any a continued one left.
+running() { pgrep -f -- "$build/bin/fuzz_" | wc -l || true; }
+
 queue=()
-for ((i = 0; i * shard < runs; ++i)); do
-    for h in $harnesses; do queue+=("$h $i $((runs - i * shard < shard ? runs - i * shard : shard))"); done
+for h in $(for h in $harnesses; do echo "$(rate_of "$h") $h"; done | sort -rn | cut -d' ' -f2); do
+    left=$((runs - $(executions_of "$h")))
+    n=$(find "$long" -name "$h.*.log" | wc -l)
+    for ((; left > 0; left -= shard, ++n)); do queue+=("$h $n $((left < shard ? left : shard))"); done
 done
 for job in "${queue[@]}"; do
-    while (($(jobs -rp | wc -l) >= cores)); do wait -n || true; done
+    while (($(running) >= cores)); do sleep 2; done
     ((SECONDS < deadline)) || break
     # shellcheck disable=SC2086 # the job's three words
     run_shard $job &
+    sleep 1  # until its fuzzer counts as running
 done
 wait
+while (($(running) > 0)); do sleep 5; done
 
 status=0
 printf '%-14s %12s %8s %9s %10s  %s\n' harness executions seconds cpu-s exec/cpu-s findings
 for h in $harnesses; do
     shards=$long/$h.shards
     [[ -s $shards ]] || { printf '%-14s %12s\n' "$h" "not run"; status=1; continue; }
+    # A shard stopped from outside (Ctrl-C, a kill) found nothing.
     read -r execs wall cpu failed < <(awk '{ e += $1; if (!f || $2 < f) f = $2; if ($3 > l) l = $3;
-        c += $4 + $5; if ($6 != 0) bad++ } END { printf "%d %.0f %.0f %d\n", e, l - f, c, bad }' "$shards")
+        c += $4 + $5; if ($6 != 0 && $6 != 72) bad++ } END { printf "%d %.0f %.0f %d\n", e, l - f, c, bad }' "$shards")
     result=none
     if ((failed > 0)); then
         status=1
