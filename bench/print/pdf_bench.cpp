@@ -16,11 +16,12 @@
 #include <map>
 #include <stdexcept>
 
-#include "app/program.h"
 #include "app/startup.h"
 #include "bench/browser/synthetic_dir.h"
+#include "browser/index_store.h"
 #include "pdf_pages.h"
 #include "print/print_window.h"
+#include "records/program.h"
 #include "search/global_search.h"
 #include "search/word_index.h"
 #include "support/scenario.h"

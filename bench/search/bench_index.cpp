@@ -14,6 +14,7 @@
 #include "bench/support/sqlite.h"
 #include "search/word_index.h"
 #include "support/scenario.h"
+#include "browser/index_store.h"
 
 namespace fehrest::bench {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "builder.h"
 
 namespace fehrest::bench {

@@ -16,7 +16,7 @@
 #include "builder.h"
 #include "data_files.h"
 #include "dump.h"
-#include "file_format.h"
+#include "format/file_format.h"
 #include "support/scenario.h"
 #include "whole_file.h"
 
@@ -59,12 +59,12 @@ BENCHMARK(BM_DumpSyntheticIndex)
 
 // A result file of `entries` entries, every one naming record 0.
 std::string ResultNamingOneRecord(long entries) {
-    std::string bytes(kResultHeaderSize, '\0');
+    std::string bytes(kResultHeaderLength, '\0');
     bytes[0] = 3;
     bytes.replace(1, 3, "abc");
     for (long i = 0; i < entries; ++i) {
         const std::int32_t record = 0;
-        char entry[kResultEntrySize] = {0, 0, 0, 0, '*', 1};
+        char entry[kResultEntryLength] = {0, 0, 0, 0, '*', 1};
         std::memcpy(entry, &record, sizeof record);
         bytes.append(entry, sizeof entry);
     }
@@ -92,8 +92,8 @@ void BM_DumpResultNamingOneRecord(benchmark::State& state) {
         const std::string bytes = ReadWholeFile(path);
         benchmark::DoNotOptimize(ReadIndexRecords(ReadWholeFile(indexPath)));
         std::int64_t sum = 0;
-        for (std::size_t at = kResultHeaderSize; at + kResultEntrySize <= bytes.size();
-             at += kResultEntrySize)
+        for (std::size_t at = kResultHeaderLength; at + kResultEntryLength <= bytes.size();
+             at += kResultEntryLength)
             sum += Int32At(bytes, at);
         benchmark::DoNotOptimize(sum);
     });

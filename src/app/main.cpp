@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/program.h"
+#include "app/run.h"
+#include "records/program.h"
 #include "platform/terminal_backend.h"
 #include "platform/user_cache.h"
 

@@ -5,19 +5,21 @@
 #include "app/main_loop.h"
 
 #include "app/main_screen.h"
-#include "app/program.h"
+#include "records/program.h"
 #include "browser/browse_window.h"
+#include "browser/index_store.h"
 #include "menu/commands.h"
 #include "menu/menu_driver.h"
 #include "persian/keyboard_map.h"
+#include "persian/search_line.h"
 #include "search/global_search.h"
 #include "search/go_to_word.h"
+#include "search/word_index.h"
 
 namespace fehrest {
 
 namespace {
 
-constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEscape = 27, kBlank = 32;
 
 void SetCommand(Program& p, const char* command, const char* argument) {
     p.loop.menuCommand = command;
@@ -84,8 +86,8 @@ struct KeyHandler {
 };
 
 const KeyHandler kPlainKeys[] = {
-    {kEnter, GoToWord},
-    {kEscape, OpenMenu},
+    {kKeyEnter, GoToWord},
+    {kKeyEscape, OpenMenu},
 };
 
 const KeyHandler kExtendedKeys[] = {
@@ -118,8 +120,8 @@ void Dispatch(Program& p, const KeyHandler (&table)[N], std::uint8_t code) {
 // and the blank after one; other plain keys go by their table.
 bool IsSearchLineKey(const Program& p, std::uint8_t code) {
     if (MapKey(static_cast<char>(code)).has_value()) return true;
-    if (code == kBackspace) return p.searchLine.cursor > 1;
-    if (code == kBlank) return !p.searchLine.text.empty();
+    if (code == kKeyBackspace) return p.searchLine.cursor > 1;
+    if (code == kKeyBlank) return !p.searchLine.text.empty();
     return false;
 }
 
@@ -127,9 +129,10 @@ void DispatchKey(Program& p) {
     const Keyboard& k = p.keyboard;
     if (k.KeyExtended)
         Dispatch(p, kExtendedKeys, k.KeyCode);
-    else if (IsSearchLineKey(p, k.KeyCode))
-        EditSearchLine(p, k.KeyCode);
-    else
+    else if (IsSearchLineKey(p, k.KeyCode)) {
+        // A shorter word: the next Enter starts a new lookup.
+        if (EditSearchLine(p, k.KeyCode) == LineEdit::kWordChanged) ResetWordSearch(p);
+    } else
         Dispatch(p, kPlainKeys, k.KeyCode);
 }
 
@@ -156,14 +159,14 @@ bool MovesTheWindow(const Keyboard& k) {
 void ReadOneKey(Program& p) {
     LoopState& loop = p.loop;
     loop.statusString = kStatusText;
-    ShowMessage(p, loop.statusString, loop.messageCode);
+    ShowMessage(p.console, p.colours, loop.statusString, loop.messageCode);
     loop.messageCode = 0;
     GotoXY(p.console, p.layout.searchRight - p.searchLine.cursor, p.layout.searchRow);
     loop.arrowLit = 0;
     loop.waitingForKey = true;
     GetKey(p.console, p.keyboard);
     loop.waitingForKey = false;
-    if (!MovesTheWindow(p.keyboard)) ShowMessage(p, loop.statusString, loop.messageCode);
+    if (!MovesTheWindow(p.keyboard)) ShowMessage(p.console, p.colours, loop.statusString, loop.messageCode);
     DispatchKey(p);
 }
 

@@ -1,11 +1,15 @@
 // The whole run: start-up in its fixed order, the main loop, and shut-down, on
 // whatever backend the console holds. A fatal error leaves by ProgramExit
 // before shut-down; the program entry puts the terminal back.
-#include "app/program.h"
+#include "app/run.h"
 
 #include "app/main_screen.h"
+#include "app/main_loop.h"
 #include "app/startup.h"
+#include "browser/index_store.h"
 #include "console/title_screen.h"
+#include "menu/menu_tree.h"
+#include "search/word_index.h"
 
 namespace fehrest {
 

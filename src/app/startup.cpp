@@ -2,7 +2,8 @@
 // setting starts from a constant here and changes later only through the menu.
 #include "app/startup.h"
 
-#include "app/program.h"
+#include "records/program.h"
+#include "browser/index_store.h"
 
 namespace fehrest {
 
@@ -36,7 +37,6 @@ void SetDefaults(Program& p) {
     p.words.state.foundEntry = -1;
     p.searchLine = SearchLine{};
     p.print.printFileCounter = 0;
-    p.zeroBlock.fill(0);
     p.screenImage.fill(0);
 }
 
@@ -55,7 +55,7 @@ void ShutDown(Program& p, const SavedConsole& saved) {
     SetBack(c, saved.back);
     ClearScreen(c);
     ShowCursor(c);
-    c.backend->Show(c);
+    c.backend->Show(ViewOf(c));
     c.backend->SetBreakChecking(saved.breakChecking);
 }
 

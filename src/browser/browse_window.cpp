@@ -5,10 +5,12 @@
 
 #include <algorithm>
 
-#include "app/main_screen.h"
-#include "app/program.h"
+#include "console/message_line.h"
+#include "records/program.h"
+#include "browser/index_store.h"
 #include "browser/level_filter.h"
 #include "browser/list_drawing.h"
+#include "persian/search_line.h"
 #include "persian/text_order.h"
 #include "text/string_utils.h"
 
@@ -219,7 +221,7 @@ void PageUp(Program& p) {
     const int s = p.browser.currentSlot;
     WindowSlot& slot = CurrentSlot(p);
     if (slot.firstShown <= 0) return;
-    ShowMessage(p, Str(), 0);
+    ShowMessage(p.console, p.colours, Str(), 0);
     SeekEntry(p, s, slot.firstShown);
     DeferredRecord deferred;
     const LevelTable levels = LevelTableOf(p.levels);
@@ -239,7 +241,7 @@ void LineUp(Program& p) {
     const int s = p.browser.currentSlot;
     WindowSlot& slot = CurrentSlot(p);
     if (slot.firstShown <= 0) return;
-    ShowMessage(p, Str(), 0);
+    ShowMessage(p.console, p.colours, Str(), 0);
     SeekEntry(p, s, slot.firstShown - 1);
     DeferredRecord deferred;
     const LevelTable levels = LevelTableOf(p.levels);

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "browser/level_filter.h"
 #include "browser/level_totals_cache.h"
 

@@ -1,9 +1,5 @@
-// The index file and result file formats, the table of the six windows and the
-// entry store over them: positioning a window's file by entry number and reading
-// one entry into currentEntry.
-//
-// Numbers and entry positions are 32-bit (the number field has five digits and
-// a window's file may hold up to 99,999 entries).
+// The entry store over the index and result files: positioning a window's file
+// by entry number and reading one entry into currentEntry.
 #pragma once
 
 #include <algorithm>
@@ -14,100 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "format/file_format.h"
 #include "platform/file_io.h"
+#include "records/browser_state.h"
 #include "text/pstring.h"
 
 namespace fehrest {
 
 struct Program;
 struct LevelTable;
-
-inline constexpr int kIndexRecordLength = 112;
-// Where the fields of an index record stand: the title, the level mark, then
-// the main, sub and part number fields.
-inline constexpr int kRecordTitleWidth = 98;
-inline constexpr int kRecordMarkOffset = kRecordTitleWidth;
-inline constexpr int kRecordMainOffset = kRecordMarkOffset + 1;
-inline constexpr int kRecordMainWidth = 5;
-inline constexpr int kRecordSubOffset = kRecordMainOffset + kRecordMainWidth;
-inline constexpr int kRecordSubWidth = 3;
-inline constexpr int kRecordPartOffset = kRecordSubOffset + kRecordSubWidth;
-inline constexpr int kRecordPartWidth = 3;
-// A title byte as an entry holds it: the files store alef with madda (0x8D)
-// as the letter A.
-inline constexpr std::uint8_t kStoredAlefMadda = 0x41, kAlefMadda = 0x8D;
-inline std::uint8_t TitleByte(std::uint8_t stored) {
-    return stored == kStoredAlefMadda ? kAlefMadda : stored;
-}
-inline constexpr int kResultHeaderLength = 512;
-inline constexpr int kResultEntryLength = 6;
-inline constexpr int kSlotCount = 6;  // slot 0 the main window, 1..5 result windows
-inline constexpr char kIndexFileName[] = "MELQ01.qdn";
-
-struct IndexEntry {
-    Str title;  // always 98 bytes once defaults are set
-    std::uint8_t levelMark = ' ';
-    PStr<5> mainText;
-    PStr<3> subText;
-    PStr<3> partText;
-    std::int32_t mainNo = 0, subNo = 0, partNo = 0;
-    std::int32_t index = 0;    // position in its window's file; -1 read at the end
-    std::uint8_t hitMark = 0;  // '*' read through a hit entry, else 0
-};
-
-struct ResultHeader {
-    Str phrase;  // logical order, as typed
-    PStr<5> levelSet;
-    std::int32_t mainHits = 0, subHits = 0, partHits = 0;
-};
-
-struct ResultEntry {
-    std::int32_t record = 0;
-    std::uint8_t levelMark = ' ';
-    std::uint8_t kind = 0;  // 1 hit, 2 context
-};
-
-struct WindowSlot {
-    File file;             // slot 0: the index file; result slot: open while current
-    PStr<79> fileName;     // result slots: full path of the result file
-    std::string fullPath;  // the same path uncut (paths may exceed 79 bytes here)
-    ResultHeader header;
-    std::int32_t entryCount = 0;
-    std::int32_t current = 0;
-    std::int32_t lastShown = 0;
-    std::int32_t firstShown = 0;
-};
-
-// The level mark and numbers of one index record, decoded. Left without
-// initial values: a table of them takes memory only where it is decoded.
-struct RecordNumbers {
-    std::uint8_t levelMark;
-    std::int32_t mainNo, subNo, partNo;
-};
-inline constexpr int kNumberChunkShift = 8;  // records decoded 256 at a time
-
-struct BrowserState {
-    PStr<79> indexFileName = kIndexFileName;
-    IndexEntry currentEntry;
-    IndexEntry previousEntry;
-    std::array<WindowSlot, kSlotCount> slots;
-    std::uint8_t currentSlot = 0;
-    std::uint8_t windowCount = 0;
-    std::int32_t searchCounter = 0;
-    // Totals of the main window header, counted from the index file at start-up
-    // or remembered from a run on the same file.
-    std::int32_t partTotal = 0, subTotal = 0, mainTotal = 0;
-    // Where the totals are remembered between runs; empty: counted every time.
-    std::string levelTotalsCache;
-    // The numbers of the index's records, decoded a chunk at a time as a
-    // search first reaches them (the file does not change while the program
-    // runs, so they are decoded once).
-    std::unique_ptr<RecordNumbers[]> recordNumbers;
-    std::vector<std::uint8_t> decodedChunks;
-    // Tests set this to have the global search read through the store even
-    // when the index is held in memory, to compare the two ways.
-    bool searchThroughStore = false;
-};
 
 // An entry as SetDefaults leaves currentEntry: blank text fields of their
 // stored widths (98, 5, 3, 3), numbers 0.
@@ -119,28 +30,8 @@ inline bool HasStoredWidths(const IndexEntry& e) {
            e.subText.length == kRecordSubWidth && e.partText.length == kRecordPartWidth;
 }
 
-// The value of a stored number field: leading blanks, an optional sign, then
-// digits to the end of the field; anything else (a trailing blank too) is 0.
+// The value of a stored number field (ParseNumberField, not inline).
 std::int32_t NumberFieldValue(const std::uint8_t* field, int width);
-// The same inline, for readers of many fields of one known width.
-inline std::int32_t ParseNumberField(const std::uint8_t* field, int width) {
-    int i = 0;
-    while (i < width && field[i] == ' ') ++i;
-    bool negative = false;
-    if (i < width && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-    if (i == width) return 0;
-    // Nine digits cannot pass INT32_MAX, so the stored fields (five digits at
-    // most) need no clamping on the way.
-    const bool mayOverflow = width - i > 9;
-    std::int64_t value = 0;
-    for (; i < width; ++i) {
-        const unsigned digit = field[i] - unsigned{'0'};
-        if (digit > 9) return 0;
-        value = value * 10 + digit;
-        if (mayOverflow) value = std::min<std::int64_t>(value, INT32_MAX);
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
-}
 
 // Opens the index file read-only (nothing writes it) into slot 0.
 void OpenIndexFile(Program& p);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/program.h"
+#include "records/program.h"
 
 namespace fehrest {
 

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "app/program.h"
+#include "records/program.h"
+#include "browser/index_store.h"
 #include "browser/level_filter.h"
 
 namespace fehrest {

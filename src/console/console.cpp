@@ -57,10 +57,6 @@ void StoreCells(std::uint8_t* cell, const std::uint8_t* bytes, int n, std::uint8
     }
 }
 
-bool CursorVisible(const Console& c) {
-    return (c.cursorStart & 0x20) == 0;
-}
-
 static void FillRowBlank(Console& c, int y) {
     std::uint8_t a = Attr(c.fore, c.back);
     for (int x = 1; x <= kScreenColumns; ++x) {

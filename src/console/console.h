@@ -15,10 +15,6 @@
 
 namespace fehrest {
 
-inline constexpr int kScreenColumns = 80;
-inline constexpr int kScreenRows = 25;
-inline constexpr int kScreenBytes = kScreenColumns * kScreenRows * 2;  // 4000
-
 using ScreenSnapshot = std::array<std::uint8_t, kScreenBytes>;
 
 // One element of the screen stack, a heap block owned by the stack.
@@ -57,7 +53,13 @@ inline std::uint8_t AttrAt(const Console& c, int x, int y) {
 inline std::uint8_t Attr(int fore, int back) {
     return static_cast<std::uint8_t>((back & 7) * 16 + (fore & 15));
 }
-bool CursorVisible(const Console& c);
+inline bool CursorVisible(const Console& c) {
+    return (c.cursorStart & 0x20) == 0;
+}
+// What the backend shows of the console.
+inline ScreenView ViewOf(const Console& c) {
+    return ScreenView{c.cells.data(), c.cursorY - 1, c.cursorX - 1, CursorVisible(c)};
+}
 
 // Stores n cells from n bytes (no cells among them), all in one attribute,
 // each byte `from` as `to` (the same byte twice: none replaced). Every line

@@ -3,18 +3,18 @@
 
 namespace fehrest {
 
-bool KeyPressed(Console& c) { return c.backend->KeyWaiting(c); }
+bool KeyPressed(Console& c) { return c.backend->KeyWaiting(ViewOf(c)); }
 
 void GetKey(Console& c, Keyboard& k)
 {
-    KeyEvent e = c.backend->ReadKey(c);
+    KeyEvent e = c.backend->ReadKey(ViewOf(c));
     k.KeyCode = e.code;
     k.KeyExtended = e.extended;
 }
 
 void FlushKeys(Console& c)
 {
-    while (c.backend->KeyWaiting(c)) c.backend->ReadKey(c);
+    while (c.backend->KeyWaiting(ViewOf(c))) c.backend->ReadKey(ViewOf(c));
 }
 
 }  // namespace fehrest

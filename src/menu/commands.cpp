@@ -4,7 +4,8 @@
 // are left to the main loop.
 #include "menu/commands.h"
 
-#include "app/program.h"
+#include "console/message_line.h"
+#include "records/program.h"
 #include "menu/menu_tree.h"
 #include "print/print_window.h"
 #include "search/global_search.h"
@@ -74,7 +75,7 @@ void DispatchMenuCommand(Program& p, MenuBox*, MenuItem* item) {
         if (InResultWindow(p))
             PrintCurrentWindow(p);
         else
-            p.loop.messageCode = 4;
+            p.loop.messageCode = kNoPrintHere;
     }
 }
 

@@ -4,8 +4,8 @@
 // RunMenu, and how it ended decides whether its parent closes too.
 #include "menu/menu_driver.h"
 
-#include "app/main_screen.h"
-#include "app/program.h"
+#include "console/message_line.h"
+#include "records/program.h"
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "menu/commands.h"
@@ -14,8 +14,6 @@
 namespace fehrest {
 namespace {
 
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
 
 const ColourScheme& SchemeOf(const Program& p, const MenuBox& box) {
     return p.menu.colourSchemes[box.layout == kBarLayout ? kBarLayout : kDropDownLayout];
@@ -176,14 +174,14 @@ void ChooseLeaf(Program& p, OpenBox& o) {
 }
 
 void HandleOrdinaryKey(Program& p, OpenBox& o, std::uint8_t key) {
-    if (SelectByHotkey(p, o, key)) key = kEnter;
-    if (key == kEnter && o.current->submenu != nullptr) {
+    if (SelectByHotkey(p, o, key)) key = kKeyEnter;
+    if (key == kKeyEnter && o.current->submenu != nullptr) {
         MenuEnd sub = RunMenu(p, *o.current->submenu);
-        if (!o.current->keepOpen || sub == MenuEnd::kEscaped) key = kEscape;
-    } else if (key == kEnter) {
+        if (!o.current->keepOpen || sub == MenuEnd::kEscaped) key = kKeyEscape;
+    } else if (key == kKeyEnter) {
         ChooseLeaf(p, o);
     }
-    if (key == kEscape) Close(p, o, MenuEnd::kEscaped);
+    if (key == kKeyEscape) Close(p, o, MenuEnd::kEscaped);
 }
 
 }  // namespace
@@ -254,7 +252,7 @@ MenuEnd RunMenu(Program& p, MenuBox& box) {
     DrawMenuItems(p, box);
     while (!o.closing) {
         DrawMenuItemHighlighted(p, box, *o.current, o.x, o.y);
-        ShowMessage(p, Str(), 0);
+        ShowMessage(p.console, p.colours, Str(), 0);
         GetKey(p.console, p.keyboard);
         if (p.keyboard.KeyExtended)
             HandleExtendedKey(p, o, p.keyboard.KeyCode);

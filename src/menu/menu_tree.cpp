@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "app/program.h"
+#include "records/program.h"
 
 namespace fehrest {
 namespace {

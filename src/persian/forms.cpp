@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "persian/keyboard_map.h"
+#include "platform/keys.h"
 
 namespace fehrest {
 
@@ -34,8 +35,6 @@ constexpr std::uint8_t kYehJoining = 0xFE;
 constexpr std::uint8_t kYehFinal = 0xFC;
 constexpr std::uint8_t kYehIsolated = 0xFD;
 constexpr int kLineLength = 20;
-constexpr std::uint8_t kBackspaceKey = 8;
-constexpr std::uint8_t kBlankKey = 32;
 
 // The letters whose key types a form that cannot join backwards: each with
 // the form it takes after a joining byte. The keyboard map types every other
@@ -113,9 +112,9 @@ Str TypeWord(const char* keys) {
     std::uint8_t cursor = 1;
     for (const char* k = keys; *k != '\0'; ++k) {
         const auto key = static_cast<std::uint8_t>(*k);
-        if (key == kBlankKey) {
+        if (key == kKeyBlank) {
             EndWord(text);
-        } else if (key == kBackspaceKey) {
+        } else if (key == kKeyBackspace) {
             if (!text.empty()) --text.length;
             cursor = static_cast<std::uint8_t>(text.size() + 1);
         } else if (std::optional<std::uint8_t> b = MapKey(*k)) {

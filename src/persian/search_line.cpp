@@ -7,18 +7,16 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "persian/forms.h"
 #include "persian/keyboard_map.h"
 #include "persian/text_order.h"
-#include "search/word_index.h"
+#include "platform/keys.h"
 #include "text/string_utils.h"
 
 namespace fehrest {
 namespace {
 
-constexpr std::uint8_t kBackspaceKey = 8;
-constexpr std::uint8_t kBlankKey = 32;
 constexpr std::uint8_t kEmptyCell = '-';
 
 // Byte i of the line (1-based) stands in this column.
@@ -45,15 +43,14 @@ void TypeKey(Program& p, std::uint8_t letter) {
     PlaceCursor(p);
 }
 
-void EraseLastLetter(Program& p) {
+bool EraseLastLetter(Program& p) {
     SearchLine& line = p.searchLine;
-    if (line.cursor <= 1 || line.text.empty()) return;
+    if (line.cursor <= 1 || line.text.empty()) return false;
     --line.text.length;
     line.cursor = static_cast<std::uint8_t>(line.text.size() + 1);
     WriteCell(p, ColumnOf(p, line.cursor), kEmptyCell, p.colours.searchFieldFore);
     PlaceCursor(p);
-    // The word changed, so the next Enter must start a new lookup.
-    ResetWordSearch(p);
+    return true;
 }
 
 void EndTypedWord(Program& p) {
@@ -67,20 +64,17 @@ void EndTypedWord(Program& p) {
 
 }  // namespace
 
-bool EditSearchLine(Program& p, std::uint8_t keyCode) {
-    if (keyCode == kBackspaceKey) {
-        EraseLastLetter(p);
-        return true;
-    }
-    if (keyCode == kBlankKey) {
+LineEdit EditSearchLine(Program& p, std::uint8_t keyCode) {
+    if (keyCode == kKeyBackspace) return EraseLastLetter(p) ? LineEdit::kWordChanged : LineEdit::kEdited;
+    if (keyCode == kKeyBlank) {
         EndTypedWord(p);
-        return true;
+        return LineEdit::kEdited;
     }
-    if (keyCode >= 0x80) return false;
+    if (keyCode >= 0x80) return LineEdit::kNotOurs;
     const std::optional<std::uint8_t> letter = MapKey(static_cast<char>(keyCode));
-    if (!letter) return false;
+    if (!letter) return LineEdit::kNotOurs;
     TypeKey(p, *letter);
-    return true;
+    return LineEdit::kEdited;
 }
 
 namespace {

@@ -3,20 +3,20 @@
 
 #include <cstdint>
 
-#include "text/pstring.h"
+#include "records/search_line_state.h"
 
 namespace fehrest {
 
 struct Program;
 
-struct SearchLine {
-    PStr<20> text;
-    std::uint8_t cursor = 1;  // 1..20
+// What a plain key did to the search line.
+enum class LineEdit : std::uint8_t {
+    kNotOurs,      // no search-line key (a KeyboardMap character, Backspace or the blank)
+    kEdited,       // taken; the word's letters stand as before or grew
+    kWordChanged,  // a letter erased: the next Enter must start a new lookup
 };
 
-// Handles a plain key; true when it was a search-line key (a KeyboardMap
-// character, Backspace or the blank).
-bool EditSearchLine(Program& p, std::uint8_t keyCode);
+LineEdit EditSearchLine(Program& p, std::uint8_t keyCode);
 void DrawSearchLine(Program& p);
 
 }  // namespace fehrest

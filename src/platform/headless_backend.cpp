@@ -5,7 +5,7 @@
 
 namespace fehrest {
 
-KeyEvent NullBackend::ReadKey(const Console&)
+KeyEvent NullBackend::ReadKey(const ScreenView&)
 {
     // No keys ever come: a read would wait for ever, so the run ends.
     throw ProgramExit{0, ""};
@@ -41,7 +41,7 @@ HeadlessBackend& HeadlessBackend::NoKey(int count)
     return *this;
 }
 
-bool HeadlessBackend::KeyWaiting(const Console&)
+bool HeadlessBackend::KeyWaiting(const ScreenView&)
 {
     ++polls;
     if (script.empty()) return false;
@@ -52,7 +52,7 @@ bool HeadlessBackend::KeyWaiting(const Console&)
     return true;
 }
 
-KeyEvent HeadlessBackend::ReadKey(const Console&)
+KeyEvent HeadlessBackend::ReadKey(const ScreenView&)
 {
     ++reads;
     while (!script.empty() && script.front().noKey) script.pop_front();

@@ -27,9 +27,9 @@ public:
     HeadlessBackend& Ext(std::uint8_t scan);        // one extended key
     HeadlessBackend& NoKey(int count = 1);          // polls that find nothing
 
-    void Show(const Console&) override { ++shows; }
-    bool KeyWaiting(const Console&) override;
-    KeyEvent ReadKey(const Console&) override;
+    void Show(const ScreenView&) override { ++shows; }
+    bool KeyWaiting(const ScreenView&) override;
+    KeyEvent ReadKey(const ScreenView&) override;
     void Pause(int microseconds) override { pausedMicros += microseconds; }
     void Bell() override { ++bells; }
     bool BreakChecking() override { return breakChecking; }

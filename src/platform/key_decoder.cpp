@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "console/keyboard.h"  // the scan codes
-#include "persian/keyboard_map.h"
+#include "platform/keys.h"
+#include "platform/layout_keys.h"
 
 namespace fehrest {
 namespace {

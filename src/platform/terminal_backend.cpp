@@ -28,11 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/keyboard.h"
-#include "persian/screen_glyphs.h"
+#include "platform/screen_glyphs.h"
 #include "platform/fatal.h"
 #include "platform/key_decoder.h"
+#include "platform/keys.h"
 #include "platform/screen_writer.h"
 #include "platform/terminal_colours.h"
 #include "platform/terminal_signals.h"
@@ -173,9 +172,9 @@ class TerminalBackend final : public Backend {
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
-    void Show(const Console& console) override;
-    bool KeyWaiting(const Console& console) override;
-    KeyEvent ReadKey(const Console& console) override;
+    void Show(const ScreenView& screen) override;
+    bool KeyWaiting(const ScreenView& screen) override;
+    KeyEvent ReadKey(const ScreenView& screen) override;
     void Pause(int microseconds) override;
     void Bell() override { SendNow(bell_); }
     bool BreakChecking() override { return breakChecking_; }
@@ -319,7 +318,7 @@ void TerminalBackend::SetUpWriter() {
     SetUpScreenWriter(writer_, depth_, ScreenGlyph.data());
 }
 
-void TerminalBackend::Show(const Console& console) {
+void TerminalBackend::Show(const ScreenView& screen) {
     if (!open_) return;
     if (TakeResizeRequest()) TakeResize();
     if (TakeRedrawRequest()) {
@@ -331,9 +330,9 @@ void TerminalBackend::Show(const Console& console) {
         if (!noticeShown_) ShowSizeNotice();
         return;
     }
-    int visible = CursorVisible(console) ? 1 : 0;
-    const std::string& update = UpdateScreen(writer_, console.cells.data(), console.cursorY - 1,
-                                             console.cursorX - 1, visible != 0);
+    int visible = screen.cursorVisible ? 1 : 0;
+    const std::string& update =
+        UpdateScreen(writer_, screen.cells, screen.cursorRow, screen.cursorColumn, visible != 0);
     if (visible == shownVisible_) {
         // The usual key: the writer's own buffer goes out as it is, no copy.
         if (!update.empty()) SendNow(update);
@@ -429,20 +428,20 @@ bool TerminalBackend::KeyReady() {
     return true;
 }
 
-bool TerminalBackend::KeyWaiting(const Console& console) {
+bool TerminalBackend::KeyWaiting(const ScreenView& screen) {
     if (KeyReady()) return true;
-    Show(console);
+    Show(screen);
     return false;
 }
 
-KeyEvent TerminalBackend::ReadKey(const Console& console) {
+KeyEvent TerminalBackend::ReadKey(const ScreenView& screen) {
     for (;;) {
         if (KeyReady()) {
             KeyEvent key = *waiting_;
             waiting_.reset();
             return key;
         }
-        Show(console);
+        Show(screen);
         int timeout = -1;
         if (!input_.pending.empty())  // an incomplete sequence: wait out its rest
             timeout = kEscapeWaitMs > input_.idleMs ? kEscapeWaitMs - input_.idleMs : 0;

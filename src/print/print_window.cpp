@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/main_screen.h"
-#include "app/program.h"
+#include "console/message_line.h"
+#include "records/program.h"
 #include "browser/index_store.h"
 #include "browser/level_filter.h"
 #include "console/console.h"
@@ -131,14 +131,8 @@ void PrintEntry(Program& p, PrintJob& job) {
 void CheckCancel(Program& p, PrintJob& job) {
     if (!KeyPressed(p.console)) return;
     GetKey(p.console, p.keyboard);
-    if (p.keyboard.KeyExtended || p.keyboard.KeyCode != 27) return;
-    PushScreen(p.console);
-    ShowMessage(p, Bytes({0x07}), kCancelQuestion);
-    FlushKeys(p.console);
-    GetKey(p.console, p.keyboard);
-    const std::uint8_t answer = p.keyboard.KeyCode;
-    if (!p.keyboard.KeyExtended && (answer == 'f' || answer == 'F')) job.printing = false;
-    PopScreen(p.console);
+    if (p.keyboard.KeyExtended || p.keyboard.KeyCode != kKeyEscape) return;
+    if (AskToCancel(p.console, p.keyboard, p.colours)) job.printing = false;
 }
 
 // The first TEMP/OUTPUT.N after the last one this run wrote that does not exist

@@ -4,11 +4,9 @@
 // spooler and the file receive the job line by line.
 #pragma once
 
-#include <sys/types.h>
-
-#include <csignal>
 #include <string>
 
+#include "platform/child_process.h"
 #include "platform/file_io.h"
 #include "text/pstring.h"
 
@@ -17,11 +15,9 @@ namespace fehrest {
 struct PrintOutput {
     bool toSpooler = false;
     File file;              // a file job
-    int spoolerInput = -1;  // a spooler job: the write end of lp's standard input
-    pid_t spooler = -1;
+    PipedChild spooler;     // a spooler job: lp, reading the job on its standard input
     std::string pending;                  // written since the last flush
     std::string name;                     // where a failure is reported at
-    struct sigaction savedPipeAction {};  // put back when the spooler job ends
 
     PrintOutput() = default;
     PrintOutput(const PrintOutput&) = delete;

@@ -6,8 +6,8 @@
 // and previousEntry theirs before anything else can look.
 #include "search/global_search.h"
 
-#include "app/main_screen.h"
-#include "app/program.h"
+#include "console/message_line.h"
+#include "records/program.h"
 #include "persian/text_order.h"
 #include "search/result_file.h"
 #include "search/search_readers.h"
@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::uint8_t kKindHit = 1;
 constexpr std::uint8_t kKindContext = 2;
-constexpr std::uint8_t kKeyEscape = 27;
 
 struct SearchRun {
     Str key;
@@ -130,24 +129,14 @@ std::int32_t WriteDescendants(Program& p, SearchRun& run, Reader& reader, std::i
     }
 }
 
-void AskToCancel(Program& p, SearchRun& run) {
-    PushScreen(p.console);
-    ShowMessage(p, Bytes({0x07}), kCancelQuestion);
-    FlushKeys(p.console);
-    GetKey(p.console, p.keyboard);
-    // "f" is the key of beh, the first letter of the Persian yes.
-    if (!p.keyboard.KeyExtended && (p.keyboard.KeyCode == 'f' || p.keyboard.KeyCode == 'F'))
-        run.goOn = false;
-    PopScreen(p.console);
-}
-
 template <typename Reader>
 void PollForCancel(Program& p, SearchRun& run, Reader& reader) {
     if (!KeyPressed(p.console)) return;
     // The entries are whole before anything that waits for a key can look.
     Settle(reader);
     GetKey(p.console, p.keyboard);
-    if (!p.keyboard.KeyExtended && p.keyboard.KeyCode == kKeyEscape) AskToCancel(p, run);
+    if (!p.keyboard.KeyExtended && p.keyboard.KeyCode == kKeyEscape) 
+        if (AskToCancel(p.console, p.keyboard, p.colours)) run.goOn = false;
 }
 
 // One match taken at the head of the search loop; returns the next match.
@@ -178,7 +167,7 @@ void CollectHits(Program& p, SearchRun& run, Reader& reader, std::int32_t r) {
 
 }  // namespace
 
-bool GlobalSearch(Program& p) {
+bool GlobalSearch(Program& p, IndexReading reading) {
     if (p.searchLine.text.empty()) {
         ResetWordSearch(p);
         return false;
@@ -189,8 +178,8 @@ bool GlobalSearch(Program& p) {
         return false;
     }
     HideCursor(p.console);
-    ShowMessage(p, Str(), kSearching);
-    p.console.backend->Show(p.console);
+    ShowMessage(p.console, p.colours, Str(), kSearching);
+    p.console.backend->Show(ViewOf(p.console));
 
     SearchRun run;
     // A "/" typed last is part of the phrase but not of the word sought.
@@ -204,7 +193,7 @@ bool GlobalSearch(Program& p) {
     // store entry by entry.
     HoldWhole(p.browser.slots[0].file);
     HeldIndexReader held;
-    if (r >= 0 && StartHeldIndexReader(p, held)) {
+    if (r >= 0 && reading == IndexReading::kHeldWhereItCan && StartHeldIndexReader(p, held)) {
         CollectHits(p, run, held, r);
     } else {
         StoreReader store;

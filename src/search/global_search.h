@@ -6,8 +6,14 @@ namespace fehrest {
 
 struct Program;
 
-bool GlobalSearch(Program& p);
-void SearchAll(Program& p);           // "SEARCH" "ALL"
+// How the search reads the index around its hits: from the index's decoded
+// numbers where the index is held in memory whole, or always through the entry
+// store entry by entry (as it does for a damaged index; tests compare the two).
+enum class IndexReading { kHeldWhereItCan, kThroughStore };
+
+bool GlobalSearch(Program& p, IndexReading reading = IndexReading::kHeldWhereItCan);
+// "SEARCH" "ALL"
+void SearchAll(Program& p, IndexReading reading = IndexReading::kHeldWhereItCan);
 void CloseCurrentWindow(Program& p);  // "WINDOWCLOSE" "CURRENT"
 void NextWindow(Program& p);
 void PreviousWindow(Program& p);

@@ -2,9 +2,11 @@
 // next match whose level the reader has chosen; a changed word starts again.
 #include "search/go_to_word.h"
 
-#include "app/main_screen.h"
-#include "app/program.h"
+#include "browser/index_store.h"
+#include "console/message_line.h"
+#include "records/program.h"
 #include "persian/text_order.h"
+#include "search/word_index.h"
 
 namespace fehrest {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "platform/fatal.h"
 
 namespace fehrest {

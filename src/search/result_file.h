@@ -12,8 +12,6 @@ namespace fehrest {
 
 struct Program;
 
-inline constexpr char kResultDirectory[] = "TEMP";
-
 // The header as the file holds it: phrase, level set and counters, then zeros.
 std::array<std::uint8_t, kResultHeaderLength> ResultHeaderBytes(const ResultHeader& header);
 

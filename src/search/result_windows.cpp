@@ -4,7 +4,8 @@
 // full path.
 #include <utility>
 
-#include "app/program.h"
+#include "browser/index_store.h"
+#include "records/program.h"
 #include "search/global_search.h"
 
 namespace fehrest {
@@ -31,8 +32,8 @@ void ShowSlot(Program& p, int slot) {
 
 }  // namespace
 
-void SearchAll(Program& p) {
-    if (!GlobalSearch(p)) return;
+void SearchAll(Program& p, IndexReading reading) {
+    if (!GlobalSearch(p, reading)) return;
     CloseIfResultWindow(p);
     BrowserState& b = p.browser;
     b.currentSlot = b.windowCount;

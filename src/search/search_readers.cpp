@@ -2,7 +2,7 @@
 // over the decoded numbers of an index held in memory.
 #include "search/search_readers.h"
 
-#include "app/program.h"
+#include "records/program.h"
 
 namespace fehrest {
 
@@ -68,7 +68,7 @@ void Settle(StoreReader& r) {
 
 bool StartHeldIndexReader(Program& p, HeldIndexReader& r) {
     const BrowserState& b = p.browser;
-    if (b.searchThroughStore || !HasStoredWidths(b.currentEntry)) return false;
+    if (!HasStoredWidths(b.currentEntry)) return false;
     if (!PrepareRecordNumbers(p)) return false;
     r.program = &p;
     r.index = &p.browser.slots[0].file;

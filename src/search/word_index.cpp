@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "persian/text_order.h"
 #include "platform/fatal.h"
 

@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/main_screen.h"
-#include "app/program.h"
+#include "records/program.h"
 #include "support/scenario.h"
+#include "browser/index_store.h"
 
 namespace fehrest {
 namespace {

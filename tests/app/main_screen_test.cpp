@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "app/startup.h"
 #include "menu/menu_tree.h"
 #include "support/scenario.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_screen.h"
-#include "app/program.h"
+#include "records/program.h"
 #include "platform/headless_backend.h"
 #include "text/string_utils.h"
 
@@ -45,7 +45,7 @@ TEST_F(MessageLine, EachCodeEndsInColumnSeventyNine) {
         {255, "Error in program...(invalid msg-code)..."},
     };
     for (const Case& c : cases) {
-        ShowMessage(p, Str(), c.code);
+        ShowMessage(p.console, p.colours, Str(), c.code);
         EXPECT_EQ(Row(), std::string(78 - c.text.size(), ' ') + c.text) << int(c.code);
         for (int x = 80 - static_cast<int>(c.text.size()); x <= 79; ++x)
             EXPECT_EQ(AttrAt(p.console, x, 25), Attr(14, 1)) << x;
@@ -56,7 +56,7 @@ TEST_F(MessageLine, EachCodeEndsInColumnSeventyNine) {
 
 TEST_F(MessageLine, MessageCoversTheStatusWhereTheyMeet) {
     Str status = Replicate(Str("s"), 70);
-    ShowMessage(p, status, 1);
+    ShowMessage(p.console, p.colours, status, 1);
     std::string row = Row();
     EXPECT_EQ(row.substr(0, 54), std::string(54, 's'));
     EXPECT_EQ(row.substr(54), MessageText(1).str());
@@ -66,13 +66,13 @@ TEST_F(MessageLine, MessageCoversTheStatusWhereTheyMeet) {
 
 TEST_F(MessageLine, BellStatusLeavesTheLeftBlank) {
     long bells = keys.bells;
-    ShowMessage(p, Bytes({0x07}), 6);
+    ShowMessage(p.console, p.colours, Bytes({0x07}), 6);
     EXPECT_EQ(keys.bells, bells + 1);
     EXPECT_EQ(Row(), std::string(78 - 18, ' ') + MessageText(6).str());
 }
 
 TEST_F(MessageLine, LongStatusNeverReachesColumnEighty) {
-    ShowMessage(p, Replicate(Str("x"), 200), 0);
+    ShowMessage(p.console, p.colours, Replicate(Str("x"), 200), 0);
     EXPECT_EQ(Row(), std::string(78, 'x'));
     EXPECT_EQ(CharAt(p.console, 80, 25), ' ');
     EXPECT_EQ(CharAt(p.console, 1, 25), ' ');

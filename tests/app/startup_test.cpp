@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "platform/fatal.h"
 #include "support/scenario.h"
 

@@ -7,8 +7,9 @@
 
 #include <algorithm>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "support/scenario.h"
+#include "browser/index_store.h"
 
 namespace fehrest {
 namespace {

@@ -3,9 +3,10 @@
 // through to the index.
 #include <gtest/gtest.h>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "browser/level_filter.h"
 #include "support/scenario.h"
+#include "browser/index_store.h"
 
 namespace fehrest {
 namespace {

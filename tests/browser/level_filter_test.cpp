@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program.h"
+#include "records/program.h"
 
 namespace fehrest {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "app/startup.h"
 #include "support/scenario.h"
 

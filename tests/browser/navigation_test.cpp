@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_loop.h"
-#include "app/program.h"
+#include "records/program.h"
 #include "support/scenario.h"
 
 namespace fehrest {

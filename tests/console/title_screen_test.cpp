@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -48,12 +49,12 @@ struct SnapshotAtFirstPoll final : Backend {
     HeadlessBackend keys;
     std::optional<ScreenSnapshot> snapshot;
 
-    void Show(const Console& c) override { keys.Show(c); }
-    bool KeyWaiting(const Console& c) override {
-        if (!snapshot) snapshot = c.cells;
+    void Show(const ScreenView& c) override { keys.Show(c); }
+    bool KeyWaiting(const ScreenView& c) override {
+        if (!snapshot) std::copy_n(c.cells, kScreenBytes, snapshot.emplace().begin());
         return keys.KeyWaiting(c);
     }
-    KeyEvent ReadKey(const Console& c) override { return keys.ReadKey(c); }
+    KeyEvent ReadKey(const ScreenView& c) override { return keys.ReadKey(c); }
     void Pause(int us) override { keys.Pause(us); }
     void Bell() override { keys.Bell(); }
     bool BreakChecking() override { return keys.BreakChecking(); }

@@ -7,6 +7,7 @@
 #include "app/main_screen.h"
 #include "app/startup.h"
 #include "browser/browse_window.h"
+#include "browser/index_store.h"
 #include "browser/level_filter.h"
 #include "fuzz_support.h"
 #include "menu/menu_tree.h"
@@ -55,7 +56,6 @@ void ResetAllButMenus(Program& p) {
     p.levels = {};
     p.appTitle = {};
     p.screenImage = {};
-    p.zeroBlock = {};
     p.loop = {};
     p.browser = {};
     p.searchLine = {};

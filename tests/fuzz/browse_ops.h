@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "platform/headless_backend.h"
 
 namespace fehrest::fuzz {

@@ -10,7 +10,7 @@
 
 #include "builder.h"
 #include "dump.h"
-#include "file_format.h"
+#include "format/file_format.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -38,9 +38,9 @@ void CheckIndexFile(const BuildOutput& out) {
         FUZZ_CHECK(r.substr(110) == "\r\n");
         FUZZ_CHECK(r[97] == ' ');
         FUZZ_CHECK(std::string_view("*/.= ").find(r[98]) != std::string_view::npos);
-        FUZZ_CHECK(Number(r.substr(99, 5)) <= tools::kMaxMain);
-        FUZZ_CHECK(Number(r.substr(104, 3)) <= tools::kMaxSubOrPart);
-        FUZZ_CHECK(Number(r.substr(107, 3)) <= tools::kMaxSubOrPart);
+        FUZZ_CHECK(Number(r.substr(99, 5)) <= kMaxMain);
+        FUZZ_CHECK(Number(r.substr(104, 3)) <= kMaxSubOrPart);
+        FUZZ_CHECK(Number(r.substr(107, 3)) <= kMaxSubOrPart);
     }
 }
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/program.h"
+#include "records/program.h"
 
 namespace fehrest::fuzz {
 

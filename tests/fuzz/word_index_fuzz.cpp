@@ -7,7 +7,7 @@
 // separated by the part marker.
 #include <memory>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "fuzz_support.h"
 #include "platform/fatal.h"
 #include "search/word_index.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "console/keyboard.h"
 #include "menu/menu_driver.h"
 #include "menu/menu_tree.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "menu/menu_tree.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "records/program.h"
 
 namespace fehrest {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/program.h"
+#include "records/program.h"
 
 namespace fehrest {
 namespace {
@@ -32,12 +32,12 @@ std::unique_ptr<Program> FreshProgram() {
     return p;
 }
 
-void TypeKeys(Program& p, const std::string& keys) {
-    for (char k : keys) EditSearchLine(p, static_cast<std::uint8_t>(k));
-}
-
-bool WordSearchWasReset(const Program& p) {
-    return p.words.state.currentRecord == -2;
+// Whether any of the keys reported the word changed.
+bool TypeKeys(Program& p, const std::string& keys) {
+    bool changed = false;
+    for (char k : keys)
+        changed |= EditSearchLine(p, static_cast<std::uint8_t>(k)) == LineEdit::kWordChanged;
+    return changed;
 }
 
 // The field must show the word right to left from column 62 in light red, and
@@ -96,14 +96,14 @@ TEST(SearchLine, EditsTheWordTheFieldAndTheCursor) {
     for (const EditCase& c : kEditCases) {
         SCOPED_TRACE(c.name);
         auto p = FreshProgram();
-        TypeKeys(*p, c.keys);
+        const bool changed = TypeKeys(*p, c.keys);
         const SearchLine& line = p->searchLine;
         Str want = c.text;
         if (c.keys.starts_with(kEighteenDals)) want = Str(std::string(18, '\xA2')) + c.text;
         EXPECT_EQ(line.text, want);
         const int cursor = want.size() < 20 ? want.size() + 1 : 20;
         EXPECT_EQ(line.cursor, cursor);
-        EXPECT_EQ(WordSearchWasReset(*p), c.resets);
+        EXPECT_EQ(changed, c.resets);
         EXPECT_EQ(p->console.cursorX, 63 - cursor);
         EXPECT_EQ(p->console.cursorY, kRow);
         ExpectField(*p, want);
@@ -120,7 +120,7 @@ TEST(SearchLine, TellsWhichKeysAreItsOwn) {
                           {'~', false}, {0xE4, false}, {0x7F, false}};
     for (const Case& c : cases) {
         auto p = FreshProgram();
-        EXPECT_EQ(EditSearchLine(*p, c.key), c.own) << int(c.key);
+        EXPECT_EQ(EditSearchLine(*p, c.key) != LineEdit::kNotOurs, c.own) << int(c.key);
     }
 }
 

@@ -1,7 +1,7 @@
 // The code page on screen: one distinct character per byte, each one terminal
 // column wide, letters as presentation forms of their own letter in a form the
 // byte serves, everything else as the code page's glyph.
-#include "persian/screen_glyphs.h"
+#include "platform/screen_glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "persian/screen_glyphs.h"
+#include "platform/screen_glyphs.h"
 
 namespace fehrest {
 namespace {

@@ -6,6 +6,7 @@
 // of whole sessions on the sample index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -201,12 +202,12 @@ class RecordingBackend final : public Backend {
   public:
     explicit RecordingBackend(HeadlessBackend& keys) : keys_(keys) {}
 
-    void Show(const Console& c) override { Record(c); }
-    bool KeyWaiting(const Console& c) override {
+    void Show(const ScreenView& c) override { Record(c); }
+    bool KeyWaiting(const ScreenView& c) override {
         Record(c);
         return typedAhead_ > 0 && keys_.KeyWaiting(c);
     }
-    KeyEvent ReadKey(const Console& c) override {
+    KeyEvent ReadKey(const ScreenView& c) override {
         Record(c);
         if (typedAhead_ > 0) --typedAhead_;
         return keys_.ReadKey(c);
@@ -220,8 +221,9 @@ class RecordingBackend final : public Backend {
     std::vector<Frame> frames;
 
   private:
-    void Record(const Console& c) {
-        Frame f{c.cells, c.cursorY - 1, c.cursorX - 1, CursorVisible(c)};
+    void Record(const ScreenView& c) {
+        Frame f{{}, c.cursorRow, c.cursorColumn, c.cursorVisible};
+        std::copy_n(c.cells, kScreenBytes, f.cells.begin());
         if (!frames.empty() && frames.back().cells == f.cells && frames.back().row == f.row &&
             frames.back().col == f.col && frames.back().cursor == f.cursor)
             return;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "platform/headless_backend.h"
 #include "support/scenario.h"
 

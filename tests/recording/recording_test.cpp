@@ -23,12 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
 #include "builder.h"
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "fuzz_support.h"
 #include "persian/keyboard_map.h"
-#include "persian/screen_glyphs.h"
+#include "platform/layout_keys.h"
+#include "platform/screen_glyphs.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
 #include "platform/headless_backend.h"
@@ -103,15 +105,15 @@ class RecordingBackend final : public Backend {
         SetUpScreenWriter(writer, ColourDepth::kSixteen, ScreenGlyph.data());
     }
 
-    void Show(const Console& c) override {
+    void Show(const ScreenView& c) override {
         Record(c);
         keys_.Show(c);
     }
-    bool KeyWaiting(const Console& c) override {
+    bool KeyWaiting(const ScreenView& c) override {
         Record(c);
         return keys_.KeyWaiting(c);
     }
-    KeyEvent ReadKey(const Console& c) override {
+    KeyEvent ReadKey(const ScreenView& c) override {
         Record(c);
         return keys_.ReadKey(c);
     }
@@ -131,13 +133,12 @@ class RecordingBackend final : public Backend {
   private:
     // An update that sends nothing is no update: how often the program asks
     // to show an unchanged screen is not what it shows.
-    void Record(const Console& c) {
-        const bool visible = CursorVisible(c);
-        const std::string& bytes =
-            UpdateScreen(writer, c.cells.data(), c.cursorY - 1, c.cursorX - 1, visible);
-        if (visible != cursorShown_) {
-            cursorShown_ = visible;
-            screen.Add(visible ? "[cursor shown]" : "[cursor hidden]");
+    void Record(const ScreenView& view) {
+        const std::string& bytes = UpdateScreen(writer, view.cells, view.cursorRow,
+                                                view.cursorColumn, view.cursorVisible);
+        if (view.cursorVisible != cursorShown_) {
+            cursorShown_ = view.cursorVisible;
+            screen.Add(view.cursorVisible ? "[cursor shown]" : "[cursor hidden]");
         }
         if (bytes.empty()) return;
         ++updates;

@@ -8,11 +8,12 @@
 #include <filesystem>
 
 #include "app/main_screen.h"
-#include "app/program.h"
+#include "records/program.h"
 #include "browser/index_store.h"
 #include "platform/fatal.h"
 #include "platform/headless_backend.h"
 #include "search/small_index.h"
+#include "search/word_index.h"
 
 namespace fehrest::test {
 namespace {

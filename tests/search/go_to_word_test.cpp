@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "search/small_index.h"
+#include "browser/index_store.h"
+#include "search/word_index.h"
 
 namespace fehrest::test {
 namespace {

@@ -9,13 +9,14 @@
 #include <set>
 #include <sstream>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "app/startup.h"
 #include "builder.h"
 #include "platform/headless_backend.h"
 #include "search/global_search.h"
 #include "search/word_index.h"
 #include "support/scenario.h"
+#include "browser/index_store.h"
 
 namespace fehrest::test {
 namespace {
@@ -94,7 +95,6 @@ std::vector<std::string> RunSearches(const Built& data, const std::vector<std::s
     HeadlessBackend script;
     Program p;
     p.console.backend = &script;
-    p.browser.searchThroughStore = throughStore;
     OpenIndexFile(p);
     SetDefaults(p);
     OpenWordIndex(p);
@@ -103,7 +103,7 @@ std::vector<std::string> RunSearches(const Built& data, const std::vector<std::s
         script.script.clear();
         if (cancelAt > 0) script.NoKey(cancelAt - 1).Key(27).NoKey().Key('f');
         p.searchLine.text = PStr<20>(std::string_view(key));
-        SearchAll(p);
+        SearchAll(p, throughStore ? IndexReading::kThroughStore : IndexReading::kHeldWhereItCan);
         states.push_back(StateAfterSearch(p));
         if (p.browser.windowCount == kSlotCount - 1)
             while (p.browser.windowCount > 0) CloseCurrentWindow(p);

@@ -8,6 +8,7 @@
 #include "app/main_screen.h"
 #include "builder.h"
 #include "persian/keyboard_map.h"
+#include "platform/layout_keys.h"
 #include "persian/text_order.h"
 #include "search/word_files.h"
 #include "search/word_index.h"

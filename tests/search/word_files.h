@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "support/scenario.h"
 
 namespace fehrest::test {

@@ -93,14 +93,14 @@ RandomKeys::RandomKeys(unsigned seed, long keys, std::string tempDir, int baseDe
       tempDir_(std::move(tempDir)),
       baseDescriptors_(baseDescriptors) {}
 
-bool RandomKeys::KeyWaiting(const Console&) {
+bool RandomKeys::KeyWaiting(const ScreenView&) {
     ++counts.polls;
     // A program that polls without end instead of reading a key is spinning.
     if (++pollsSinceKey_ > 10'000'000) Broken("ten million polls without a key read", counts);
     return !planned_.empty() || rng_() % 16 == 0;
 }
 
-KeyEvent RandomKeys::ReadKey(const Console&) {
+KeyEvent RandomKeys::ReadKey(const ScreenView&) {
     pollsSinceKey_ = 0;
     if (program != nullptr && program->loop.waitingForKey) CheckInvariants(*program);
     if (planned_.empty()) {

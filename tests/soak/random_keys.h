@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "app/program.h"
+#include "records/program.h"
 #include "platform/backend.h"
 
 namespace fehrest::soak {
@@ -31,9 +31,9 @@ class RandomKeys final : public Backend {
     Program* program = nullptr;
     SoakCounts counts;
 
-    void Show(const Console&) override {}
-    bool KeyWaiting(const Console&) override;
-    KeyEvent ReadKey(const Console&) override;
+    void Show(const ScreenView&) override {}
+    bool KeyWaiting(const ScreenView&) override;
+    KeyEvent ReadKey(const ScreenView&) override;
     void Pause(int) override {}
     void Bell() override {}
     bool BreakChecking() override { return breakChecking_; }

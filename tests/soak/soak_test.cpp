@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/run.h"
 #include "builder.h"
 #include "fuzz_support.h"
 #include "platform/fatal.h"

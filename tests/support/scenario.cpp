@@ -9,7 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/main_loop.h"
 #include "app/main_screen.h"
+#include "app/run.h"
 #include "app/startup.h"
 #include "platform/fatal.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "persian/screen_glyphs.h"
+#include "platform/screen_glyphs.h"
 #include "platform/terminfo_format.h"
 #include "support/vterm_screen.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "persian/screen_glyphs.h"
+#include "platform/screen_glyphs.h"
 
 namespace fehrest::test {
 namespace {

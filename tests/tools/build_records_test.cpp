@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "file_format.h"
+#include "format/file_format.h"
 #include "tools_fixture.h"
 
 namespace fehrest::tools::test {
@@ -72,10 +72,10 @@ TEST(BuildRecords, IndexRecordsOfTinySource) {
         Record(Reversed(ketabs), '*', "    2  0  0"),
         Record(Reversed(kKetab), ' ', "    2  0  0"),
     };
-    ASSERT_EQ(out.index.size(), expected.size() * kRecordLength);
+    ASSERT_EQ(out.index.size(), expected.size() * kIndexRecordLength);
     EXPECT_EQ(out.entries, 7);
     for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(out.index.substr(i * kRecordLength, kRecordLength), expected[i])
+        EXPECT_EQ(out.index.substr(i * kIndexRecordLength, kIndexRecordLength), expected[i])
             << "record " << i + 1;
 }
 
@@ -112,12 +112,12 @@ TEST(BuildRecords, WordListOfTinySourceIsSortedByBytesThenEntry) {
 
 TEST(BuildRecords, WordTreeOfTinySourceIsOneLeaf) {
     const BuildOutput out = BuildOrFail(kTiny);
-    ASSERT_EQ(out.tree.size(), 2u * kBlockSize);
-    std::string header(kBlockSize, '\0');
+    ASSERT_EQ(out.tree.size(), 2u * kWordBlockSize);
+    std::string header(kWordBlockSize, '\0');
     header[kLevelsOffset] = 1;
     header[4] = 1;  // the root, block 1, at 8 x 1 - 4
-    EXPECT_EQ(out.tree.substr(0, kBlockSize), header);
-    const std::string leaf = out.tree.substr(kBlockSize);
+    EXPECT_EQ(out.tree.substr(0, kWordBlockSize), header);
+    const std::string leaf = out.tree.substr(kWordBlockSize);
     EXPECT_EQ(leaf[0], 21);  // 22 records, 21 distinct words
     EXPECT_EQ(leaf[1], 0);
     const int pointers[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
@@ -125,13 +125,13 @@ TEST(BuildRecords, WordTreeOfTinySourceIsOneLeaf) {
     for (int i = 0; i < 21; ++i) {
         const std::string entry = leaf.substr(2 + kTreeEntrySize * i, kTreeEntrySize);
         const std::string word =
-            out.list.substr(kWordRecordLength * (pointers[i] - 1), kWordLength);
+            out.list.substr(kWordRecordSize * (pointers[i] - 1), kWordLength);
         EXPECT_EQ(entry.substr(1, entry[0]), word.substr(0, word.find(' '))) << "entry " << i + 1;
         EXPECT_EQ(entry.substr(kTreeEntryPointer), Hex({pointers[i], 0, 0, 0}))
             << "entry " << i + 1;
     }
     EXPECT_EQ(leaf.substr(2 + kTreeEntrySize * 21),
-              std::string(kBlockSize - 2 - kTreeEntrySize * 21, '\0'));
+              std::string(kWordBlockSize - 2 - kTreeEntrySize * 21, '\0'));
 }
 
 TEST(BuildRecords, BracketsOfRightToLeftTextAreMirroredAndWordsStripped) {
@@ -146,18 +146,18 @@ TEST(BuildRecords, BracketsOfRightToLeftTextAreMirroredAndWordsStripped) {
 
 TEST(BuildRecords, LongWordsAreCutTo16BytesInTheWordIndex) {
     const BuildOutput out = BuildOrFail(Source("*\t1\t0\t0\tابابابابابابابابابا\n"));
-    ASSERT_EQ(out.list.size(), static_cast<std::size_t>(kWordRecordLength));
+    ASSERT_EQ(out.list.size(), static_cast<std::size_t>(kWordRecordSize));
     EXPECT_EQ(out.list.substr(0, 4), Hex({0x90, 0x93, 0x91, 0x93}));
     EXPECT_EQ(out.list[kWordMarkOffset], '*');
-    EXPECT_EQ(out.tree[kBlockSize + 2], 16);
+    EXPECT_EQ(out.tree[kWordBlockSize + 2], 16);
 }
 
 TEST(BuildRecords, EmptySourceGivesEmptyFilesAndAnEmptyRoot) {
     const BuildOutput out = BuildOrFail(Source(""));
     EXPECT_TRUE(out.index.empty());
     EXPECT_TRUE(out.list.empty());
-    ASSERT_EQ(out.tree.size(), 2u * kBlockSize);
-    EXPECT_EQ(out.tree[kBlockSize], 0);
+    ASSERT_EQ(out.tree.size(), 2u * kWordBlockSize);
+    EXPECT_EQ(out.tree[kWordBlockSize], 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "file_format.h"
+#include "format/file_format.h"
 #include "normalise.h"
 #include "platform/file_io.h"
 #include "tools_fixture.h"
@@ -201,7 +201,7 @@ std::vector<std::string> NamesIn(const std::string& dir) {
 TEST_F(WriteFiles, AFailureAtAnyStepLeavesTheOldFilesOrASwitchTheNextBuildCompletes) {
     const BuildOutput oldFiles = BuildOrFail(Source("*\t1\t0\t0\tباب\n"));
     const BuildOutput newFiles = BuildOrFail(Source("*\t1\t0\t0\tگل\n"));
-    const std::vector<std::string> dataFiles = {kIndexFileName, kListFileName, kTreeFileName};
+    const std::vector<std::string> dataFiles = {kIndexFileName, kWordListFileName, kWordTreeFileName};
     std::string error;
     bool someFailed = false, someInterrupted = false;
     for (long failAt = 0; failAt < 60; ++failAt) {
@@ -225,12 +225,12 @@ TEST_F(WriteFiles, AFailureAtAnyStepLeavesTheOldFilesOrASwitchTheNextBuildComple
         const std::string index = fehrest::test::ReadFile(dir.File(kIndexFileName));
         const BuildOutput& expected = completed || index == newFiles.index ? newFiles : oldFiles;
         EXPECT_EQ(index, expected.index) << "failing at " << failAt;
-        EXPECT_EQ(fehrest::test::ReadFile(dir.File(kTreeFileName)), expected.tree);
-        EXPECT_EQ(fehrest::test::ReadFile(dir.File(kListFileName)), expected.list);
+        EXPECT_EQ(fehrest::test::ReadFile(dir.File(kWordTreeFileName)), expected.tree);
+        EXPECT_EQ(fehrest::test::ReadFile(dir.File(kWordListFileName)), expected.list);
     }
     EXPECT_TRUE(someFailed);
     EXPECT_TRUE(someInterrupted);
-    EXPECT_EQ(fehrest::test::ReadFile(dir.File(kListFileName)), newFiles.list);
+    EXPECT_EQ(fehrest::test::ReadFile(dir.File(kWordListFileName)), newFiles.list);
 }
 
 // A marker that a build did not write is not obeyed: it could name any file.

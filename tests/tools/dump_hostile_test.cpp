@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "dump.h"
-#include "file_format.h"
+#include "format/file_format.h"
 #include "tools_fixture.h"
 
 namespace fehrest::tools::test {
@@ -24,7 +24,7 @@ void PutInt32(std::string& bytes, std::size_t at, std::int32_t v) {
 }
 
 std::size_t EntryAt(int block, int entry) {
-    return kBlockSize * block + 2 + kTreeEntrySize * (entry - 1);
+    return kWordBlockSize * block + 2 + kTreeEntrySize * (entry - 1);
 }
 
 // A fanout-3 build of a few words: three levels, the root the last block.
@@ -60,9 +60,9 @@ const Defect kDefects[] = {
      "outside the file", "outside the file"},
     {"root is the header", [](BuildOutput& f) { PutInt32(f.tree, 8 * Levels(f) - 4, 0); },
      "outside the file", "outside the file"},
-    {"count over 24", [](BuildOutput& f) { PutInt16(f.tree, kBlockSize * RootOf(f), 30000); },
+    {"count over 24", [](BuildOutput& f) { PutInt16(f.tree, kWordBlockSize * RootOf(f), 30000); },
      "at most 24", "at most 24"},
-    {"negative count", [](BuildOutput& f) { PutInt16(f.tree, kBlockSize * RootOf(f), -2); },
+    {"negative count", [](BuildOutput& f) { PutInt16(f.tree, kWordBlockSize * RootOf(f), -2); },
      "at most 24", "at most 24"},
     {"key over 16 bytes", [](BuildOutput& f) { f.tree[EntryAt(1, 1)] = 200; }, "over 16",
      "key of 200 bytes"},
@@ -90,17 +90,17 @@ const Defect kDefects[] = {
     {"entry outside the index", [](BuildOutput& f) { f.list[kWordEntryOffset + 3] = '9'; }, nullptr,
      "outside the index"},
     {"a repeated word record",
-     [](BuildOutput& f) { f.list.insert(0, f.list.substr(0, kWordRecordLength)); }, nullptr,
+     [](BuildOutput& f) { f.list.insert(0, f.list.substr(0, kWordRecordSize)); }, nullptr,
      "record 2 repeats record 1"},
     {"wrong level mark", [](BuildOutput& f) { f.list[kWordMarkOffset] = '.'; }, nullptr,
      "has level '.'"},
     {"truncated list", [](BuildOutput& f) { f.list.resize(f.list.size() - 5); }, nullptr,
      "24-byte records"},
-    {"record without its line end", [](BuildOutput& f) { f.index[kRecordLength - 1] = ' '; },
+    {"record without its line end", [](BuildOutput& f) { f.index[kIndexRecordLength - 1] = ' '; },
      nullptr, "does not end in CR LF"},
-    {"unknown level mark", [](BuildOutput& f) { f.index[kMarkOffset] = '#'; }, nullptr,
+    {"unknown level mark", [](BuildOutput& f) { f.index[kRecordMarkOffset] = '#'; }, nullptr,
      "unknown level mark '#'"},
-    {"number field of letters", [](BuildOutput& f) { f.index[kSubOffset + 2] = 'x'; }, nullptr,
+    {"number field of letters", [](BuildOutput& f) { f.index[kRecordSubOffset + 2] = 'x'; }, nullptr,
      "not a number"},
     {"truncated index", [](BuildOutput& f) { f.index.resize(f.index.size() - 1); }, nullptr,
      "112-byte records"},
@@ -140,7 +140,7 @@ TEST(DumpHostile, ArbitraryCutsOfEveryFileNeverCrash) {
 
 TEST(DumpHostile, AllZeroAndAllOnesBlocksGiveMessages) {
     for (char fill : {'\0', '\xFF'}) {
-        const std::string tree(4 * kBlockSize, fill);
+        const std::string tree(4 * kWordBlockSize, fill);
         std::string out;
         DumpWordTree(tree, out);
         EXPECT_FALSE(CheckDataFiles("", tree, "").empty());

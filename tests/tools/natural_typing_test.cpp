@@ -11,10 +11,11 @@
 
 #include "code_page_text.h"
 #include "data_files.h"
-#include "file_format.h"
+#include "format/file_format.h"
 #include "persian/code_page.h"
 #include "persian/forms.h"
 #include "persian/keyboard_map.h"
+#include "platform/layout_keys.h"
 #include "tools_fixture.h"
 
 namespace fehrest::tools::test {

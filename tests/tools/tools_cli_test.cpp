@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "file_format.h"
+#include "format/file_format.h"
 #include "platform/file_io.h"
 #include "tools_fixture.h"
 
@@ -122,15 +122,15 @@ TEST(ToolsCli, TheBuiltSampleDumpsAndPassesTheCheckAndDamageFailsIt) {
     EXPECT_TRUE(Contains(check, "ok: ")) << check.output;
 
     const Ran dump = RunTool("fehrest-dump", "-- " + Quoted(dir.File(kIndexFileName)) + " " +
-                                                 Quoted(dir.File(kTreeFileName)));
+                                                 Quoted(dir.File(kWordTreeFileName)));
     EXPECT_EQ(dump.status, 0);
     EXPECT_TRUE(Contains(dump, "    1 *     1   0   0  پادشاهی و فرمانروایی"))
         << dump.output.substr(0, 400);
-    EXPECT_TRUE(Contains(dump, "== " + dir.File(kTreeFileName) + "\nlevels "));
+    EXPECT_TRUE(Contains(dump, "== " + dir.File(kWordTreeFileName) + "\nlevels "));
 
-    std::string tree = fehrest::test::ReadFile(dir.File(kTreeFileName));
-    tree[kBlockSize] = 99;  // the first leaf counts 99 entries
-    fehrest::test::WriteFile(dir.File(kTreeFileName), tree);
+    std::string tree = fehrest::test::ReadFile(dir.File(kWordTreeFileName));
+    tree[kWordBlockSize] = 99;  // the first leaf counts 99 entries
+    fehrest::test::WriteFile(dir.File(kWordTreeFileName), tree);
     const Ran damaged = RunTool("fehrest-dump", "--check " + Quoted(dir.path()));
     EXPECT_EQ(damaged.status, 1);
     EXPECT_TRUE(Contains(damaged, "block 1 counts 99 entries")) << damaged.output;

@@ -11,7 +11,7 @@
 
 #include "data_files.h"
 #include "dump.h"
-#include "file_format.h"
+#include "format/file_format.h"
 #include "tools_fixture.h"
 #include "word_index.h"
 
@@ -47,7 +47,7 @@ std::vector<int> LookUp(const BuildOutput& out, const std::vector<WordRecordView
                         const std::string& k) {
     std::vector<int> found;
     for (int r = FindFirstRecord(out.tree, k); r >= 1 && r <= static_cast<int>(words.size()); ++r) {
-        const std::string padded = out.list.substr(kWordRecordLength * (r - 1), kWordLength);
+        const std::string padded = out.list.substr(kWordRecordSize * (r - 1), kWordLength);
         if (padded.compare(0, k.size(), k) != 0) break;
         found.push_back(r);
     }

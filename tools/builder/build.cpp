@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "builder.h"
-#include "file_format.h"
+#include "format/file_format.h"
 #include "normalise.h"
 #include "shaping.h"
 #include "source_reader.h"
@@ -31,9 +31,9 @@ void AppendIndexRecord(std::string& out, const std::string& visual, char mark,
     out += visual;
     out.push_back(' ');
     out.push_back(mark);
-    AppendNumberField(out, e.mainNo, kMainWidth);
-    AppendNumberField(out, e.subNo, kSubWidth);
-    AppendNumberField(out, e.partNo, kPartWidth);
+    AppendNumberField(out, e.mainNo, kRecordMainWidth);
+    AppendNumberField(out, e.subNo, kRecordSubWidth);
+    AppendNumberField(out, e.partNo, kRecordPartWidth);
     out += "\r\n";
 }
 
@@ -49,7 +49,7 @@ bool BuildFromSource(std::string_view tsv, int fanout, BuildOutput& out, BuildEr
     if (!ReadSource(tsv, entries, err)) return false;
 
     std::vector<WordRecord> records;
-    out.index.reserve(entries.size() * kRecordLength);
+    out.index.reserve(entries.size() * kIndexRecordLength);
     records.reserve(entries.size() * 4);
     ShapedText shaped;
     ShapeBuffers buffers;

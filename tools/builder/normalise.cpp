@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "file_format.h"
+#include "format/file_format.h"
 #include "persian/code_page.h"
 
 namespace fehrest::tools {

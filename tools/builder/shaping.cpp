@@ -9,7 +9,7 @@
 #include <array>
 #include <numeric>
 
-#include "file_format.h"
+#include "format/file_format.h"
 #include "normalise.h"
 #include "persian/code_page.h"
 #include "persian/forms.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "file_format.h"
+#include "format/file_format.h"
 #include "normalise.h"
 
 namespace fehrest::tools {
@@ -131,9 +131,9 @@ bool ReadEntry(const std::vector<Field>& fields, int line, SourceEntry& e, Build
     e.line = line;
     e.textColumn = fields[4].column;
     return ReadMark(fields[0], line, e.mark, err) &&
-           ReadNumber(fields[1], kMainWidth, "main", line, e.mainNo, err) &&
-           ReadNumber(fields[2], kSubWidth, "sub", line, e.subNo, err) &&
-           ReadNumber(fields[3], kPartWidth, "part", line, e.partNo, err) &&
+           ReadNumber(fields[1], kRecordMainWidth, "main", line, e.mainNo, err) &&
+           ReadNumber(fields[2], kRecordSubWidth, "sub", line, e.subNo, err) &&
+           ReadNumber(fields[3], kRecordPartWidth, "part", line, e.partNo, err) &&
            NormaliseText(fields[4].bytes, line, fields[4].column, e.text, err);
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "builder.h"
-#include "file_format.h"
+#include "format/file_format.h"
 
 namespace fehrest::tools {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "file_format.h"
+#include "format/file_format.h"
 #include "persian/code_page.h"
 
 namespace fehrest::tools {
@@ -62,7 +62,7 @@ bool KeyLess(const WordKey& a, const WordKey& b) {
 void PutBlock(std::string& blocks, const std::vector<TreeEntry>& entries, std::size_t from,
               std::size_t count) {
     const std::size_t start = blocks.size();
-    blocks.resize(start + kBlockSize, '\0');
+    blocks.resize(start + kWordBlockSize, '\0');
     char* block = &blocks[start];
     block[0] = static_cast<char>(count & 0xFF);
     block[1] = static_cast<char>(count >> 8);
@@ -203,7 +203,7 @@ void SortWordRecords(std::vector<WordRecord>& records) {
 }
 
 std::string WordListBytes(const std::vector<WordRecord>& sorted) {
-    std::string bytes(sorted.size() * kWordRecordLength, ' ');
+    std::string bytes(sorted.size() * kWordRecordSize, ' ');
     char* at = bytes.data();
     for (const WordRecord& r : sorted) {
         char word[kWordLength];
@@ -211,9 +211,9 @@ std::string WordListBytes(const std::vector<WordRecord>& sorted) {
         std::memcpy(at, word, r.word.length);  // the rest stays blank
         at[kWordMarkOffset] = r.mark;
         PutRightAligned(at + kWordEntryOffset, r.entry, kWordEntryWidth);
-        at[kWordRecordLength - 2] = '\r';
-        at[kWordRecordLength - 1] = '\n';
-        at += kWordRecordLength;
+        at[kWordRecordSize - 2] = '\r';
+        at[kWordRecordSize - 1] = '\n';
+        at += kWordRecordSize;
     }
     return bytes;
 }
@@ -225,7 +225,7 @@ std::string WordTreeBytes(const std::vector<WordRecord>& sorted, int fanout) {
         if (r == 0 || !SameWord(sorted[r].word, sorted[r - 1].word))
             level.push_back({sorted[r].word, static_cast<std::int32_t>(r + 1)});
 
-    std::string blocks(kBlockSize, '\0');  // block 0, the header, filled in last
+    std::string blocks(kWordBlockSize, '\0');  // block 0, the header, filled in last
     std::int32_t nextBlock = 1;
     int levels = 1;
     while (true) {

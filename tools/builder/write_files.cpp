@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "builder.h"
-#include "file_format.h"
+#include "format/file_format.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
 #include "whole_file.h"
@@ -25,7 +25,7 @@
 namespace fehrest::tools {
 namespace {
 
-const char* const kFinalNames[] = {kIndexFileName, kTreeFileName, kListFileName};
+const char* const kFinalNames[] = {kIndexFileName, kWordTreeFileName, kWordListFileName};
 constexpr char kMarkerHeading[] = "fehrest-build switch";
 constexpr std::size_t kMarkerLimit = 4096;
 
@@ -179,8 +179,8 @@ bool WriteDataFiles(const BuildOutput& files, const std::string& outDir, std::st
     const std::string dir = outDir.empty() ? "." : outDir;
     Target targets[] = {
         {&files.index, kIndexFileName, ""},
-        {&files.tree, kTreeFileName, ""},
-        {&files.list, kListFileName, ""},
+        {&files.tree, kWordTreeFileName, ""},
+        {&files.list, kWordListFileName, ""},
     };
     const EndSignalsHeld held;
     bool switching = false;

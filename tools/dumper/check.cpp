@@ -10,7 +10,7 @@
 #include "code_page_text.h"
 #include "data_files.h"
 #include "dump.h"
-#include "file_format.h"
+#include "format/file_format.h"
 #include "shaping.h"
 #include "word_index.h"
 
@@ -39,14 +39,14 @@ std::string Shown(const std::string& word) {
 }
 
 void CheckSizes(Checker& c, std::string_view index, std::string_view tree, std::string_view list) {
-    if (index.size() % kRecordLength != 0)
+    if (index.size() % kIndexRecordLength != 0)
         c.Report("%s: %zu bytes is not a whole number of 112-byte records", kIndexFileName,
                  index.size());
-    if (tree.size() % kBlockSize != 0 || tree.size() < static_cast<std::size_t>(2 * kBlockSize))
-        c.Report("%s: %zu bytes is not a header block and whole 512-byte blocks", kTreeFileName,
+    if (tree.size() % kWordBlockSize != 0 || tree.size() < static_cast<std::size_t>(2 * kWordBlockSize))
+        c.Report("%s: %zu bytes is not a header block and whole 512-byte blocks", kWordTreeFileName,
                  tree.size());
-    if (list.size() % kWordRecordLength != 0)
-        c.Report("%s: %zu bytes is not a whole number of 24-byte records", kListFileName,
+    if (list.size() % kWordRecordSize != 0)
+        c.Report("%s: %zu bytes is not a whole number of 24-byte records", kWordListFileName,
                  list.size());
 }
 
@@ -100,26 +100,26 @@ void CheckWordList(Checker& c, const std::vector<IndexRecordView>& records,
         if (r > 0) {
             const WordRecordView& p = words[r - 1];
             if (WordLess(w.word, p.word) || (w.word == p.word && w.entry < p.entry))
-                c.Report("%s: record %d (%s) is out of order", kListFileName, n,
+                c.Report("%s: record %d (%s) is out of order", kWordListFileName, n,
                          Shown(w.word).c_str());
             else if (w.word == p.word && w.entry == p.entry)
-                c.Report("%s: record %d repeats record %d (%s in entry %d)", kListFileName, n,
+                c.Report("%s: record %d repeats record %d (%s in entry %d)", kWordListFileName, n,
                          n - 1, Shown(w.word).c_str(), w.entry);
         }
         if (w.entry < 1 || w.entry > static_cast<int>(records.size())) {
-            c.Report("%s: record %d names entry %d, outside the index", kListFileName, n, w.entry);
+            c.Report("%s: record %d names entry %d, outside the index", kWordListFileName, n, w.entry);
             continue;
         }
         const IndexRecordView& entry = records[w.entry - 1];
         if (entry.mark != w.mark)
-            c.Report("%s: record %d has level '%c', entry %d has '%c'", kListFileName, n,
+            c.Report("%s: record %d has level '%c', entry %d has '%c'", kWordListFileName, n,
                      ShownMark(w.mark), w.entry, ShownMark(entry.mark));
         auto [at, fresh] = wordsOfEntry.try_emplace(w.entry);
         if (fresh)
             for (const std::string& reading : LogicalReadingsOfVisual(TitleText(entry)))
                 for (std::string& word : WordsOfLine(reading)) at->second.insert(std::move(word));
         if (at->second.count(w.word) == 0 && !StandsInTitle(w.word, TitleText(entry)))
-            c.Report("%s: record %d: the word %s is not in entry %d", kListFileName, n,
+            c.Report("%s: record %d: the word %s is not in entry %d", kWordListFileName, n,
                      Shown(w.word).c_str(), w.entry);
     }
 }
@@ -137,42 +137,42 @@ struct TreeWalk {
 std::optional<std::string> WalkBlock(Checker& c, TreeWalk& w, std::int32_t b, int level) {
     const auto block = b >= 1 ? ReadTreeBlock(w.tree, b) : std::nullopt;
     if (!block) {
-        c.Report("%s: block %d is outside the file", kTreeFileName, b);
+        c.Report("%s: block %d is outside the file", kWordTreeFileName, b);
         return std::nullopt;
     }
     if (!w.seen.insert(b).second) {
-        c.Report("%s: block %d is reached twice (a cycle or a shared child)", kTreeFileName, b);
+        c.Report("%s: block %d is reached twice (a cycle or a shared child)", kWordTreeFileName, b);
         return std::nullopt;
     }
     if (block->count < 0 || block->count > kMaxBlockEntries) {
-        c.Report("%s: block %d counts %d entries; at most 24 fit", kTreeFileName, b, block->count);
+        c.Report("%s: block %d counts %d entries; at most 24 fit", kWordTreeFileName, b, block->count);
         return std::nullopt;
     }
-    if (block->count == 0 && level > 1) c.Report("%s: block %d is empty", kTreeFileName, b);
+    if (block->count == 0 && level > 1) c.Report("%s: block %d is empty", kWordTreeFileName, b);
     for (std::size_t i = 0; i < block->entries.size(); ++i) {
         const TreeEntryView& e = block->entries[i];
         const int n = static_cast<int>(i + 1);
         if (e.keyLength > kWordLength)
-            c.Report("%s: block %d entry %d has a key of %d bytes", kTreeFileName, b, n,
+            c.Report("%s: block %d entry %d has a key of %d bytes", kWordTreeFileName, b, n,
                      e.keyLength);
         if (i > 0 && !WordLess(block->entries[i - 1].key, e.key))
-            c.Report("%s: block %d entry %d: keys do not ascend", kTreeFileName, b, n);
+            c.Report("%s: block %d entry %d: keys do not ascend", kWordTreeFileName, b, n);
         if (level < w.levels) {
             const auto greatest = WalkBlock(c, w, e.pointer, level + 1);
             if (greatest && *greatest != e.key)
                 c.Report("%s: block %d entry %d: key %s is not the greatest of block %d (%s)",
-                         kTreeFileName, b, n, Shown(e.key).c_str(), e.pointer,
+                         kWordTreeFileName, b, n, Shown(e.key).c_str(), e.pointer,
                          Shown(*greatest).c_str());
             continue;
         }
         w.leafKeys.push_back(e.key);
         if (e.pointer < 1 || e.pointer > static_cast<std::int32_t>(w.words.size())) {
             c.Report("%s: block %d entry %d points at word record %d, outside the list",
-                     kTreeFileName, b, n, e.pointer);
+                     kWordTreeFileName, b, n, e.pointer);
         } else if (w.words[e.pointer - 1].word != e.key ||
                    (e.pointer > 1 && w.words[e.pointer - 2].word == e.key)) {
             c.Report("%s: block %d entry %d: record %d is not the first record of %s",
-                     kTreeFileName, b, n, e.pointer, Shown(e.key).c_str());
+                     kWordTreeFileName, b, n, e.pointer, Shown(e.key).c_str());
         }
     }
     if (block->entries.empty()) return std::string();
@@ -183,7 +183,7 @@ void CheckTree(Checker& c, std::string_view tree, const std::vector<WordRecordVi
     const auto header = ReadTreeHeader(tree);
     if (!header) return;
     if (header->levels < 1 || header->levels > kMaxLevels) {
-        c.Report("%s: level count %d is not from 1 to %d", kTreeFileName, header->levels,
+        c.Report("%s: level count %d is not from 1 to %d", kWordTreeFileName, header->levels,
                  kMaxLevels);
         return;
     }
@@ -193,11 +193,11 @@ void CheckTree(Checker& c, std::string_view tree, const std::vector<WordRecordVi
     for (const WordRecordView& r : words) distinct.insert(r.word);
     for (std::size_t i = 1; i < w.leafKeys.size(); ++i)
         if (!WordLess(w.leafKeys[i - 1], w.leafKeys[i]))
-            c.Report("%s: leaf keys %s and %s are not in ascending order", kTreeFileName,
+            c.Report("%s: leaf keys %s and %s are not in ascending order", kWordTreeFileName,
                      Shown(w.leafKeys[i - 1]).c_str(), Shown(w.leafKeys[i]).c_str());
     for (const std::string& key : w.leafKeys) distinct.erase(key);
     for (const std::string& missing : distinct)
-        c.Report("%s: the word %s has no leaf key", kTreeFileName, Shown(missing).c_str());
+        c.Report("%s: the word %s has no leaf key", kWordTreeFileName, Shown(missing).c_str());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "file_format.h"
+#include "format/file_format.h"
 
 namespace fehrest::tools {
 
@@ -15,16 +15,16 @@ std::int32_t Int32At(std::string_view bytes, std::size_t offset) {
 
 std::vector<IndexRecordView> ReadIndexRecords(std::string_view bytes) {
     std::vector<IndexRecordView> records;
-    for (std::size_t at = 0; at + kRecordLength <= bytes.size(); at += kRecordLength) {
-        const std::string_view r = bytes.substr(at, kRecordLength);
+    for (std::size_t at = 0; at + kIndexRecordLength <= bytes.size(); at += kIndexRecordLength) {
+        const std::string_view r = bytes.substr(at, kIndexRecordLength);
         IndexRecordView v;
-        v.title = std::string(r.substr(0, kTitleLength));
+        v.title = std::string(r.substr(0, kRecordTitleWidth));
         std::replace(v.title.begin(), v.title.end(), 'A', '\x8D');
-        v.mark = r[kMarkOffset];
-        v.mainText = std::string(r.substr(kMainOffset, kMainWidth));
-        v.subText = std::string(r.substr(kSubOffset, kSubWidth));
-        v.partText = std::string(r.substr(kPartOffset, kPartWidth));
-        v.lineEndOk = r.substr(kRecordLength - 2) == "\r\n";
+        v.mark = r[kRecordMarkOffset];
+        v.mainText = std::string(r.substr(kRecordMainOffset, kRecordMainWidth));
+        v.subText = std::string(r.substr(kRecordSubOffset, kRecordSubWidth));
+        v.partText = std::string(r.substr(kRecordPartOffset, kRecordPartWidth));
+        v.lineEndOk = r.substr(kIndexRecordLength - 2) == "\r\n";
         records.push_back(std::move(v));
     }
     return records;
@@ -56,8 +56,8 @@ int NumberField(std::string_view field) {
 
 std::vector<WordRecordView> ReadWordRecords(std::string_view bytes) {
     std::vector<WordRecordView> records;
-    for (std::size_t at = 0; at + kWordRecordLength <= bytes.size(); at += kWordRecordLength) {
-        const std::string_view r = bytes.substr(at, kWordRecordLength);
+    for (std::size_t at = 0; at + kWordRecordSize <= bytes.size(); at += kWordRecordSize) {
+        const std::string_view r = bytes.substr(at, kWordRecordSize);
         WordRecordView v;
         std::string_view word = r.substr(0, kWordLength);
         while (!word.empty() && word.back() == ' ') word.remove_suffix(1);
@@ -72,11 +72,11 @@ std::vector<WordRecordView> ReadWordRecords(std::string_view bytes) {
 }
 
 int TreeBlockCount(std::string_view bytes) {
-    return static_cast<int>(bytes.size() / kBlockSize);
+    return static_cast<int>(bytes.size() / kWordBlockSize);
 }
 
 std::optional<TreeHeaderView> ReadTreeHeader(std::string_view bytes) {
-    if (bytes.size() < static_cast<std::size_t>(kBlockSize)) return std::nullopt;
+    if (bytes.size() < static_cast<std::size_t>(kWordBlockSize)) return std::nullopt;
     TreeHeaderView h;
     h.levels = static_cast<std::uint8_t>(bytes[kLevelsOffset]);
     if (h.levels >= 1 && h.levels <= kMaxLevels) h.root = Int32At(bytes, 8 * h.levels - 4);
@@ -86,7 +86,7 @@ std::optional<TreeHeaderView> ReadTreeHeader(std::string_view bytes) {
 std::optional<TreeBlockView> ReadTreeBlock(std::string_view bytes, std::int32_t n) {
     if (n < 0 || n >= TreeBlockCount(bytes)) return std::nullopt;
     const std::string_view block =
-        bytes.substr(static_cast<std::size_t>(n) * kBlockSize, kBlockSize);
+        bytes.substr(static_cast<std::size_t>(n) * kWordBlockSize, kWordBlockSize);
     TreeBlockView v;
     v.count = static_cast<std::int16_t>(static_cast<std::uint8_t>(block[0]) |
                                         (static_cast<std::uint8_t>(block[1]) << 8));

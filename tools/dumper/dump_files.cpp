@@ -7,7 +7,7 @@
 #include "code_page_text.h"
 #include "data_files.h"
 #include "dump.h"
-#include "file_format.h"
+#include "format/file_format.h"
 
 namespace fehrest::tools {
 namespace {
@@ -73,7 +73,7 @@ bool DumpIndex(std::string_view bytes, std::string& out, Defects* defects) {
         }
         if (main < 0 || sub < 0 || part < 0) f.Defect(Format("record %d has a negative number", n));
     }
-    CheckSize(bytes, kRecordLength, 0, "index file", f);
+    CheckSize(bytes, kIndexRecordLength, 0, "index file", f);
     return f.Result();
 }
 
@@ -85,7 +85,7 @@ bool DumpWordList(std::string_view bytes, std::string& out, Defects* defects) {
         out += Format("%6d %c %5d  ", n, ShownMark(r.mark), r.entry) + Utf8OfLogical(r.word) + "\n";
         if (r.entry < 1) f.Defect(Format("record %d names no index entry (a number from 1)", n));
     }
-    CheckSize(bytes, kWordRecordLength, 0, "word list", f);
+    CheckSize(bytes, kWordRecordSize, 0, "word list", f);
     return f.Result();
 }
 
@@ -99,7 +99,7 @@ bool DumpWordTree(std::string_view bytes, std::string& out, Defects* defects) {
     const int blocks = TreeBlockCount(bytes);
     out += Format("levels %d, root block %d, %d blocks after the header\n", header->levels,
                   header->root, blocks - 1);
-    CheckSize(bytes, kBlockSize, 0, "word tree", f);
+    CheckSize(bytes, kWordBlockSize, 0, "word tree", f);
     if (header->levels < 1 || header->levels > kMaxLevels) {
         f.Damaged(Format("level count %d is not from 1 to %d", header->levels, kMaxLevels));
         return f.Result();
@@ -138,7 +138,7 @@ bool DumpWordTree(std::string_view bytes, std::string& out, Defects* defects) {
 bool DumpResult(std::string_view bytes, std::string_view index, std::string& out,
                 Defects* defects) {
     Findings f{out, defects};
-    if (bytes.size() < static_cast<std::size_t>(kResultHeaderSize)) {
+    if (bytes.size() < static_cast<std::size_t>(kResultHeaderLength)) {
         f.Damaged(Format("result file of %zu bytes is shorter than its header", bytes.size()));
         return f.Result();
     }
@@ -162,8 +162,8 @@ bool DumpResult(std::string_view bytes, std::string_view index, std::string& out
     // each title is put in reading order once.
     std::unordered_map<std::int32_t, std::string> titles;
     int n = 0;
-    for (std::size_t at = kResultHeaderSize; at + kResultEntrySize <= bytes.size();
-         at += kResultEntrySize, ++n) {
+    for (std::size_t at = kResultHeaderLength; at + kResultEntryLength <= bytes.size();
+         at += kResultEntryLength, ++n) {
         const std::int32_t record = Int32At(bytes, at);
         const int kind = static_cast<std::uint8_t>(bytes[at + 5]);
         out += Format("%5d record %6d %c %s", n, record, ShownMark(bytes[at + 4]),
@@ -186,7 +186,7 @@ bool DumpResult(std::string_view bytes, std::string_view index, std::string& out
         if (kind != 1 && kind != 2)
             f.Defect(Format("entry %d is of kind %d, neither 1 (hit) nor 2 (context)", n, kind));
     }
-    CheckSize(bytes, kResultEntrySize, kResultHeaderSize, "result file", f);
+    CheckSize(bytes, kResultEntryLength, kResultHeaderLength, "result file", f);
     return f.Result();
 }
 

@@ -8,7 +8,7 @@
 
 #include "builder.h"
 #include "dump.h"
-#include "file_format.h"
+#include "format/file_format.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
 #include "tool_options.h"
@@ -115,15 +115,15 @@ int Check(const std::string& dir) {
             "into %s again to complete it\n",
             kSwitchMarkerName, dir.c_str());
     std::string index, tree, list;
-    if (!Read(dir + "/" + kIndexFileName, index) || !Read(dir + "/" + kTreeFileName, tree) ||
-        !Read(dir + "/" + kListFileName, list))
+    if (!Read(dir + "/" + kIndexFileName, index) || !Read(dir + "/" + kWordTreeFileName, tree) ||
+        !Read(dir + "/" + kWordListFileName, list))
         return kProblem;
     const std::vector<std::string> violations = CheckDataFiles(index, tree, list);
     for (const std::string& v : violations) std::printf("%s\n", v.c_str());
     if (!violations.empty() || switchInterrupted) return kProblem;
     std::printf("ok: %zu index entries, %zu word records, %zu tree blocks\n",
-                index.size() / kRecordLength, list.size() / kWordRecordLength,
-                tree.size() / kBlockSize - 1);
+                index.size() / kIndexRecordLength, list.size() / kWordRecordSize,
+                tree.size() / kWordBlockSize - 1);
     return 0;
 }
 

@@ -6,7 +6,7 @@
 
 #include "code_page_text.h"
 #include "dump.h"
-#include "file_format.h"
+#include "format/file_format.h"
 #include "normalise.h"
 #include "persian/code_page.h"
 #include "print_job.h"
@@ -121,12 +121,12 @@ FileKind KindOfFile(const std::string& path, std::string_view bytes) {
     if (name.rfind("srch", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".qd$")
         return FileKind::kResult;
     if (name.rfind("output.", 0) == 0) return FileKind::kPrint;
-    if (EndsInLineEnd(bytes, kRecordLength)) return FileKind::kIndex;
-    if (EndsInLineEnd(bytes, kWordRecordLength)) return FileKind::kWordList;
+    if (EndsInLineEnd(bytes, kIndexRecordLength)) return FileKind::kIndex;
+    if (EndsInLineEnd(bytes, kWordRecordSize)) return FileKind::kWordList;
     if (bytes.find('\x1B') != std::string_view::npos) return FileKind::kPrint;
-    if (!bytes.empty() && bytes.size() % kBlockSize == 0) return FileKind::kWordTree;
-    if (bytes.size() >= static_cast<std::size_t>(kResultHeaderSize) &&
-        (bytes.size() - kResultHeaderSize) % kResultEntrySize == 0)
+    if (!bytes.empty() && bytes.size() % kWordBlockSize == 0) return FileKind::kWordTree;
+    if (bytes.size() >= static_cast<std::size_t>(kResultHeaderLength) &&
+        (bytes.size() - kResultHeaderLength) % kResultEntryLength == 0)
         return FileKind::kResult;
     return FileKind::kUnknown;
 }

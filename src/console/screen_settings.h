@@ -1,11 +1,8 @@
-// The fixed geometry and colours of the main screen, and the two level sets.
-// All start from constants at start-up (SetDefaults); only scrollOffset and the
-// level sets change while the program runs.
+// The fixed geometry and colours of the main screen. Both start from constants
+// at start-up (SetDefaults); only scrollOffset changes while the program runs.
 #pragma once
 
 #include <cstdint>
-
-#include "text/pstring.h"
 
 namespace fehrest {
 
@@ -47,12 +44,6 @@ struct ScreenColours {
     std::uint8_t hitMarkBack = 1;
     std::uint8_t hitMarkFore = 10;
     std::uint8_t foundBack = 1;
-};
-
-// Which levels are shown (the level filter).
-struct LevelSets {
-    PStr<6> levelSet = "./*---";
-    PStr<6> extraSet = " =";
 };
 
 }  // namespace fehrest

@@ -6,11 +6,11 @@
 //
 // The Arabic yeh, alef maksura and kaf stand for the Persian yeh and keheh,
 // which is what an Arabic layout user means by them.
+#include "platform/layout_keys.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
-
-#include "persian/keyboard_map.h"
 
 namespace fehrest {
 namespace {

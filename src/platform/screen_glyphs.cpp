@@ -11,7 +11,7 @@
 // show their final form, tah and zah their medial form.
 //
 // 00 is a figure space: blank like 20, yet a character of its own.
-#include "persian/screen_glyphs.h"
+#include "platform/screen_glyphs.h"
 
 namespace fehrest {
 

@@ -4,6 +4,7 @@
 
 #include "persian/code_page.h"
 #include "persian/keyboard_map.h"
+#include "platform/layout_keys.h"
 
 namespace fehrest {
 namespace {
