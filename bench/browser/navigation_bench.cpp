@@ -11,12 +11,12 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "records/program.h"
 #include "browser/browse_window.h"
+#include "browser/index_store.h"
 #include "pty_driver.h"
+#include "records/program.h"
 #include "support/scenario.h"
 #include "synthetic_dir.h"
-#include "browser/index_store.h"
 
 namespace fehrest {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "app/startup.h"
 #include "bench/support/sqlite.h"
+#include "browser/index_store.h"
 #include "search/word_index.h"
 #include "support/scenario.h"
-#include "browser/index_store.h"
 
 namespace fehrest::bench {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "records/program.h"
 #include "builder.h"
+#include "records/program.h"
 
 namespace fehrest::bench {
 

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "app/run.h"
-#include "records/program.h"
 #include "platform/terminal_backend.h"
 #include "platform/user_cache.h"
+#include "records/program.h"
 
 namespace {
 

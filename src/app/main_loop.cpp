@@ -5,13 +5,13 @@
 #include "app/main_loop.h"
 
 #include "app/main_screen.h"
-#include "records/program.h"
 #include "browser/browse_window.h"
 #include "browser/index_store.h"
 #include "menu/commands.h"
 #include "menu/menu_driver.h"
 #include "persian/keyboard_map.h"
 #include "persian/search_line.h"
+#include "records/program.h"
 #include "search/global_search.h"
 #include "search/go_to_word.h"
 #include "search/word_index.h"
@@ -19,7 +19,6 @@
 namespace fehrest {
 
 namespace {
-
 
 void SetCommand(Program& p, const char* command, const char* argument) {
     p.loop.menuCommand = command;
@@ -166,7 +165,8 @@ void ReadOneKey(Program& p) {
     loop.waitingForKey = true;
     GetKey(p.console, p.keyboard);
     loop.waitingForKey = false;
-    if (!MovesTheWindow(p.keyboard)) ShowMessage(p.console, p.colours, loop.statusString, loop.messageCode);
+    if (!MovesTheWindow(p.keyboard))
+        ShowMessage(p.console, p.colours, loop.statusString, loop.messageCode);
     DispatchKey(p);
 }
 

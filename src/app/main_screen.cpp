@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "console/message_line.h"
-#include "records/program.h"
 #include "menu/menu_tree.h"
+#include "records/program.h"
 #include "text/string_utils.h"
 
 namespace fehrest {
@@ -20,7 +20,6 @@ constexpr int kLastColumn = 80;
 // «═]کلمه جهت جستجو:», right of the search field.
 const Str kSearchPrompt = Bytes({0x3A, 0xF8, 0x9B, 0x97, 0xA8, 0x9B, 0x20, 0x96, 0xFA, 0x9B, 0x20,
                                  0xF9, 0xF5, 0xF3, 0xEE, 0x5D, 0xCD});
-
 
 void WriteAt(Console& c, int x, int y, const Str& text) {
     GotoXY(c, x, y);

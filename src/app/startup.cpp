@@ -2,8 +2,8 @@
 // setting starts from a constant here and changes later only through the menu.
 #include "app/startup.h"
 
-#include "records/program.h"
 #include "browser/index_store.h"
+#include "records/program.h"
 
 namespace fehrest {
 

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "console/message_line.h"
-#include "records/program.h"
 #include "browser/index_store.h"
 #include "browser/level_filter.h"
 #include "browser/list_drawing.h"
+#include "console/message_line.h"
 #include "persian/search_line.h"
 #include "persian/text_order.h"
+#include "records/program.h"
 #include "text/string_utils.h"
 
 namespace fehrest {

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "records/program.h"
 #include "browser/level_filter.h"
 #include "browser/level_totals_cache.h"
+#include "records/program.h"
 
 namespace fehrest {
 

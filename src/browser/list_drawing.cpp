@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "records/program.h"
 #include "browser/index_store.h"
 #include "browser/level_filter.h"
+#include "records/program.h"
 
 namespace fehrest {
 

@@ -3,17 +3,17 @@
 
 namespace fehrest {
 
-bool KeyPressed(Console& c) { return c.backend->KeyWaiting(ViewOf(c)); }
+bool KeyPressed(Console& c) {
+    return c.backend->KeyWaiting(ViewOf(c));
+}
 
-void GetKey(Console& c, Keyboard& k)
-{
+void GetKey(Console& c, Keyboard& k) {
     KeyEvent e = c.backend->ReadKey(ViewOf(c));
     k.KeyCode = e.code;
     k.KeyExtended = e.extended;
 }
 
-void FlushKeys(Console& c)
-{
+void FlushKeys(Console& c) {
     while (c.backend->KeyWaiting(ViewOf(c))) c.backend->ReadKey(ViewOf(c));
 }
 

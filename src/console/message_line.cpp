@@ -59,8 +59,7 @@ void WriteAt(Console& c, int x, int y, const Str& text) {
 }  // namespace
 
 Str MessageText(std::uint8_t code) {
-    if (code == kTooManySearches)
-        return kTooManyBefore + kFiveInPersian + kTooManyAfter;
+    if (code == kTooManySearches) return kTooManyBefore + kFiveInPersian + kTooManyAfter;
     if (code < std::size(kMessages)) return kMessages[code];
     return Str("Error in program...(invalid msg-code)...");
 }

@@ -5,9 +5,9 @@
 #include "menu/commands.h"
 
 #include "console/message_line.h"
-#include "records/program.h"
 #include "menu/menu_tree.h"
 #include "print/print_window.h"
+#include "records/program.h"
 #include "search/global_search.h"
 #include "search/word_index.h"
 

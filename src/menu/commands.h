@@ -2,7 +2,6 @@
 // chosen leaf, the main loop for F3, F7 and F10.
 #pragma once
 
-
 namespace fehrest {
 
 struct Program;

@@ -4,16 +4,15 @@
 // RunMenu, and how it ended decides whether its parent closes too.
 #include "menu/menu_driver.h"
 
-#include "console/message_line.h"
-#include "records/program.h"
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "console/message_line.h"
 #include "menu/commands.h"
 #include "menu/menu_tree.h"
+#include "records/program.h"
 
 namespace fehrest {
 namespace {
-
 
 const ColourScheme& SchemeOf(const Program& p, const MenuBox& box) {
     return p.menu.colourSchemes[box.layout == kBarLayout ? kBarLayout : kDropDownLayout];

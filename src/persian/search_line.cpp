@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "records/program.h"
 #include "persian/forms.h"
 #include "persian/keyboard_map.h"
 #include "persian/text_order.h"
 #include "platform/keys.h"
+#include "records/program.h"
 #include "text/string_utils.h"
 
 namespace fehrest {
@@ -65,7 +65,8 @@ void EndTypedWord(Program& p) {
 }  // namespace
 
 LineEdit EditSearchLine(Program& p, std::uint8_t keyCode) {
-    if (keyCode == kKeyBackspace) return EraseLastLetter(p) ? LineEdit::kWordChanged : LineEdit::kEdited;
+    if (keyCode == kKeyBackspace)
+        return EraseLastLetter(p) ? LineEdit::kWordChanged : LineEdit::kEdited;
     if (keyCode == kKeyBlank) {
         EndTypedWord(p);
         return LineEdit::kEdited;

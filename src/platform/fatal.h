@@ -16,12 +16,12 @@ enum DosError : int {
     kTooManyOpenFiles = 4,
     kAccessDenied = 5,
     kInvalidHandle = 6,
-    kReadFault = 100,        // short block read, corrupt data file
-    kDiskWriteError = 101,   // write failed, disk full
-    kDeviceWriteFault = 160, // the printer
+    kReadFault = 100,         // short block read, corrupt data file
+    kDiskWriteError = 101,    // write failed, disk full
+    kDeviceWriteFault = 160,  // the printer
     kOutOfMemory = 203,
-    kBreakExit = 255,        // Ctrl-C: not an error, the break request's status
-    kUnmappedErrno = 162,    // any errno the table does not name (a general failure)
+    kBreakExit = 255,      // Ctrl-C: not an error, the break request's status
+    kUnmappedErrno = 162,  // any errno the table does not name (a general failure)
 };
 
 // Thrown to end the run: status is the exit status, message what is to be

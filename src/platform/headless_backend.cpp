@@ -5,44 +5,37 @@
 
 namespace fehrest {
 
-KeyEvent NullBackend::ReadKey(const ScreenView&)
-{
+KeyEvent NullBackend::ReadKey(const ScreenView&) {
     // No keys ever come: a read would wait for ever, so the run ends.
     throw ProgramExit{0, ""};
 }
 
-Backend& TheNullBackend()
-{
+Backend& TheNullBackend() {
     static NullBackend backend;
     return backend;
 }
 
-HeadlessBackend& HeadlessBackend::Text(std::string_view chars)
-{
+HeadlessBackend& HeadlessBackend::Text(std::string_view chars) {
     for (char ch : chars) Key(static_cast<std::uint8_t>(ch));
     return *this;
 }
 
-HeadlessBackend& HeadlessBackend::Key(std::uint8_t code)
-{
+HeadlessBackend& HeadlessBackend::Key(std::uint8_t code) {
     script.push_back(ScriptStep{false, KeyEvent{code, false}});
     return *this;
 }
 
-HeadlessBackend& HeadlessBackend::Ext(std::uint8_t scan)
-{
+HeadlessBackend& HeadlessBackend::Ext(std::uint8_t scan) {
     script.push_back(ScriptStep{false, KeyEvent{scan, true}});
     return *this;
 }
 
-HeadlessBackend& HeadlessBackend::NoKey(int count)
-{
+HeadlessBackend& HeadlessBackend::NoKey(int count) {
     for (int i = 0; i < count; ++i) script.push_back(ScriptStep{true, {}});
     return *this;
 }
 
-bool HeadlessBackend::KeyWaiting(const ScreenView&)
-{
+bool HeadlessBackend::KeyWaiting(const ScreenView&) {
     ++polls;
     if (script.empty()) return false;
     if (script.front().noKey) {
@@ -52,8 +45,7 @@ bool HeadlessBackend::KeyWaiting(const ScreenView&)
     return true;
 }
 
-KeyEvent HeadlessBackend::ReadKey(const ScreenView&)
-{
+KeyEvent HeadlessBackend::ReadKey(const ScreenView&) {
     ++reads;
     while (!script.empty() && script.front().noKey) script.pop_front();
     if (script.empty()) throw ScriptEnded{};

@@ -20,7 +20,7 @@ struct ScriptStep {
 };
 
 class HeadlessBackend final : public Backend {
-public:
+  public:
     // Script building.
     HeadlessBackend& Text(std::string_view chars);  // plain keys, one per byte
     HeadlessBackend& Key(std::uint8_t code);        // one plain key

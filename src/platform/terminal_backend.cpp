@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_glyphs.h"
 #include "platform/fatal.h"
 #include "platform/key_decoder.h"
 #include "platform/keys.h"
+#include "platform/screen_glyphs.h"
 #include "platform/screen_writer.h"
 #include "platform/terminal_colours.h"
 #include "platform/terminal_signals.h"

@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "console/message_line.h"
-#include "records/program.h"
 #include "browser/index_store.h"
 #include "browser/level_filter.h"
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "console/message_line.h"
 #include "persian/text_order.h"
 #include "platform/fatal.h"
 #include "print/printer_device.h"
+#include "records/program.h"
 #include "text/string_utils.h"
 
 namespace fehrest {

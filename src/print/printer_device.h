@@ -14,10 +14,10 @@ namespace fehrest {
 
 struct PrintOutput {
     bool toSpooler = false;
-    File file;              // a file job
-    PipedChild spooler;     // a spooler job: lp, reading the job on its standard input
-    std::string pending;                  // written since the last flush
-    std::string name;                     // where a failure is reported at
+    File file;            // a file job
+    PipedChild spooler;   // a spooler job: lp, reading the job on its standard input
+    std::string pending;  // written since the last flush
+    std::string name;     // where a failure is reported at
 
     PrintOutput() = default;
     PrintOutput(const PrintOutput&) = delete;

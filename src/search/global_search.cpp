@@ -7,8 +7,8 @@
 #include "search/global_search.h"
 
 #include "console/message_line.h"
-#include "records/program.h"
 #include "persian/text_order.h"
+#include "records/program.h"
 #include "search/result_file.h"
 #include "search/search_readers.h"
 #include "search/word_index.h"
@@ -135,7 +135,7 @@ void PollForCancel(Program& p, SearchRun& run, Reader& reader) {
     // The entries are whole before anything that waits for a key can look.
     Settle(reader);
     GetKey(p.console, p.keyboard);
-    if (!p.keyboard.KeyExtended && p.keyboard.KeyCode == kKeyEscape) 
+    if (!p.keyboard.KeyExtended && p.keyboard.KeyCode == kKeyEscape)
         if (AskToCancel(p.console, p.keyboard, p.colours)) run.goOn = false;
 }
 

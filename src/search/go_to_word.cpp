@@ -4,8 +4,8 @@
 
 #include "browser/index_store.h"
 #include "console/message_line.h"
-#include "records/program.h"
 #include "persian/text_order.h"
+#include "records/program.h"
 #include "search/word_index.h"
 
 namespace fehrest {

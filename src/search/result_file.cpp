@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "records/program.h"
 #include "platform/fatal.h"
+#include "records/program.h"
 
 namespace fehrest {
 

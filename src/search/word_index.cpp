@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <string>
 
-#include "records/program.h"
 #include "persian/text_order.h"
 #include "platform/fatal.h"
+#include "records/program.h"
 
 namespace fehrest {
 

@@ -34,8 +34,7 @@ struct PStr {
         Assign(other.bytes.data(), other.length);
     }
 
-    void Assign(const std::uint8_t* data, std::size_t n)
-    {
+    void Assign(const std::uint8_t* data, std::size_t n) {
         length = static_cast<std::uint8_t>(std::min<std::size_t>(n, Cap));
         std::copy(data, data + length, bytes.begin());
     }
@@ -49,27 +48,21 @@ struct PStr {
     std::uint8_t operator[](int i) const { return bytes[i]; }
     std::uint8_t& at1(int i) { return bytes[i - 1]; }
     std::uint8_t at1(int i) const { return bytes[i - 1]; }
-    void push_back(std::uint8_t b)
-    {
+    void push_back(std::uint8_t b) {
         if (length < Cap) bytes[length++] = b;
     }
-    std::string_view view() const
-    {
-        return {reinterpret_cast<const char*>(bytes.data()), length};
-    }
+    std::string_view view() const { return {reinterpret_cast<const char*>(bytes.data()), length}; }
     std::string str() const { return std::string(view()); }
 };
 
 template <int A, int B>
-bool operator==(const PStr<A>& a, const PStr<B>& b)
-{
+bool operator==(const PStr<A>& a, const PStr<B>& b) {
     return a.view() == b.view();
 }
 
 // Concatenation, cut at 255 bytes.
 template <int A, int B>
-PStr<255> operator+(const PStr<A>& a, const PStr<B>& b)
-{
+PStr<255> operator+(const PStr<A>& a, const PStr<B>& b) {
     PStr<255> r(a);
     for (int i = 0; i < b.length; ++i) r.push_back(b.bytes[i]);
     return r;
@@ -78,6 +71,8 @@ PStr<255> operator+(const PStr<A>& a, const PStr<B>& b)
 using Str = PStr<255>;
 
 // A string of explicit bytes: Bytes({0x3A, 0xF8}).
-inline Str Bytes(std::initializer_list<std::uint8_t> list) { return Str(list); }
+inline Str Bytes(std::initializer_list<std::uint8_t> list) {
+    return Str(list);
+}
 
 }  // namespace fehrest

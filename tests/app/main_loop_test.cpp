@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/main_screen.h"
+#include "browser/index_store.h"
 #include "records/program.h"
 #include "support/scenario.h"
-#include "browser/index_store.h"
 
 namespace fehrest {
 namespace {

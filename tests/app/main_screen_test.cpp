@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "records/program.h"
 #include "app/startup.h"
 #include "menu/menu_tree.h"
+#include "records/program.h"
 #include "support/scenario.h"
 
 namespace fehrest {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/main_screen.h"
-#include "records/program.h"
 #include "platform/headless_backend.h"
+#include "records/program.h"
 #include "text/string_utils.h"
 
 namespace fehrest {

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "records/program.h"
 #include "platform/fatal.h"
+#include "records/program.h"
 #include "support/scenario.h"
 
 namespace fehrest {

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
+#include "browser/index_store.h"
 #include "records/program.h"
 #include "support/scenario.h"
-#include "browser/index_store.h"
 
 namespace fehrest {
 namespace {

@@ -1,12 +1,13 @@
 // The entry store: the number-field rule, the 0x41 replacement, short reads,
 // seeks at and past either end, counts from the file, and result entries read
 // through to the index.
+#include "browser/index_store.h"
+
 #include <gtest/gtest.h>
 
-#include "records/program.h"
 #include "browser/level_filter.h"
+#include "records/program.h"
 #include "support/scenario.h"
-#include "browser/index_store.h"
 
 namespace fehrest {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "records/program.h"
 #include "app/startup.h"
+#include "records/program.h"
 #include "support/scenario.h"
 
 namespace fehrest {

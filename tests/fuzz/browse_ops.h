@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "records/program.h"
 #include "platform/headless_backend.h"
+#include "records/program.h"
 
 namespace fehrest::fuzz {
 

@@ -7,9 +7,9 @@
 // separated by the part marker.
 #include <memory>
 
-#include "records/program.h"
 #include "fuzz_support.h"
 #include "platform/fatal.h"
+#include "records/program.h"
 #include "search/word_index.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "records/program.h"
 #include "console/keyboard.h"
 #include "menu/menu_driver.h"
 #include "menu/menu_tree.h"
 #include "print/print_bench.h"
 #include "print/print_window.h"
+#include "records/program.h"
 
 namespace fehrest {
 namespace {

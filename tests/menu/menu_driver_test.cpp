@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "records/program.h"
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "menu/menu_tree.h"
 #include "platform/headless_backend.h"
+#include "records/program.h"
 #include "support/scenario.h"
 
 namespace fehrest {

@@ -1,10 +1,11 @@
 // Typing on a Persian keyboard layout: every Unicode letter and digit the code
 // page holds maps to the plain Latin key that types it through KeyboardMap.
+#include "platform/layout_keys.h"
+
 #include <gtest/gtest.h>
 
 #include "persian/code_page.h"
 #include "persian/keyboard_map.h"
-#include "platform/layout_keys.h"
 
 namespace fehrest {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "records/program.h"
 #include "platform/headless_backend.h"
+#include "records/program.h"
 #include "support/scenario.h"
 
 namespace fehrest::test {

@@ -29,11 +29,11 @@
 #include "console/keyboard.h"
 #include "fuzz_support.h"
 #include "persian/keyboard_map.h"
-#include "platform/layout_keys.h"
-#include "platform/screen_glyphs.h"
 #include "platform/fatal.h"
 #include "platform/file_io.h"
 #include "platform/headless_backend.h"
+#include "platform/layout_keys.h"
+#include "platform/screen_glyphs.h"
 #include "platform/screen_writer.h"
 #include "soak/random_keys.h"
 #include "support/scenario.h"
@@ -134,8 +134,8 @@ class RecordingBackend final : public Backend {
     // An update that sends nothing is no update: how often the program asks
     // to show an unchanged screen is not what it shows.
     void Record(const ScreenView& view) {
-        const std::string& bytes = UpdateScreen(writer, view.cells, view.cursorRow,
-                                                view.cursorColumn, view.cursorVisible);
+        const std::string& bytes =
+            UpdateScreen(writer, view.cells, view.cursorRow, view.cursorColumn, view.cursorVisible);
         if (view.cursorVisible != cursorShown_) {
             cursorShown_ = view.cursorVisible;
             screen.Add(view.cursorVisible ? "[cursor shown]" : "[cursor hidden]");

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "app/main_screen.h"
-#include "records/program.h"
 #include "browser/index_store.h"
 #include "platform/fatal.h"
 #include "platform/headless_backend.h"
+#include "records/program.h"
 #include "search/small_index.h"
 #include "search/word_index.h"
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "browser/index_store.h"
 #include "records/program.h"
 #include "search/small_index.h"
-#include "browser/index_store.h"
 #include "search/word_index.h"
 
 namespace fehrest::test {

@@ -9,14 +9,14 @@
 #include <set>
 #include <sstream>
 
-#include "records/program.h"
 #include "app/startup.h"
+#include "browser/index_store.h"
 #include "builder.h"
 #include "platform/headless_backend.h"
+#include "records/program.h"
 #include "search/global_search.h"
 #include "search/word_index.h"
 #include "support/scenario.h"
-#include "browser/index_store.h"
 
 namespace fehrest::test {
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "console/keyboard.h"
-#include "persian/keyboard_map.h"
 #include "fuzz_support.h"
+#include "persian/keyboard_map.h"
 #include "platform/file_io.h"
 
 namespace fehrest::soak {

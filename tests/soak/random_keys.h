@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "records/program.h"
 #include "platform/backend.h"
+#include "records/program.h"
 
 namespace fehrest::soak {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "records/program.h"
 #include "platform/headless_backend.h"
+#include "records/program.h"
 
 namespace fehrest::test {
 

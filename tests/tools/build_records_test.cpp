@@ -124,8 +124,7 @@ TEST(BuildRecords, WordTreeOfTinySourceIsOneLeaf) {
                             12, 13, 14, 15, 16, 18, 19, 20, 21, 22};
     for (int i = 0; i < 21; ++i) {
         const std::string entry = leaf.substr(2 + kTreeEntrySize * i, kTreeEntrySize);
-        const std::string word =
-            out.list.substr(kWordRecordSize * (pointers[i] - 1), kWordLength);
+        const std::string word = out.list.substr(kWordRecordSize * (pointers[i] - 1), kWordLength);
         EXPECT_EQ(entry.substr(1, entry[0]), word.substr(0, word.find(' '))) << "entry " << i + 1;
         EXPECT_EQ(entry.substr(kTreeEntryPointer), Hex({pointers[i], 0, 0, 0}))
             << "entry " << i + 1;

@@ -201,7 +201,8 @@ std::vector<std::string> NamesIn(const std::string& dir) {
 TEST_F(WriteFiles, AFailureAtAnyStepLeavesTheOldFilesOrASwitchTheNextBuildCompletes) {
     const BuildOutput oldFiles = BuildOrFail(Source("*\t1\t0\t0\tباب\n"));
     const BuildOutput newFiles = BuildOrFail(Source("*\t1\t0\t0\tگل\n"));
-    const std::vector<std::string> dataFiles = {kIndexFileName, kWordListFileName, kWordTreeFileName};
+    const std::vector<std::string> dataFiles = {kIndexFileName, kWordListFileName,
+                                                kWordTreeFileName};
     std::string error;
     bool someFailed = false, someInterrupted = false;
     for (long failAt = 0; failAt < 60; ++failAt) {

@@ -100,8 +100,8 @@ const Defect kDefects[] = {
      nullptr, "does not end in CR LF"},
     {"unknown level mark", [](BuildOutput& f) { f.index[kRecordMarkOffset] = '#'; }, nullptr,
      "unknown level mark '#'"},
-    {"number field of letters", [](BuildOutput& f) { f.index[kRecordSubOffset + 2] = 'x'; }, nullptr,
-     "not a number"},
+    {"number field of letters", [](BuildOutput& f) { f.index[kRecordSubOffset + 2] = 'x'; },
+     nullptr, "not a number"},
     {"truncated index", [](BuildOutput& f) { f.index.resize(f.index.size() - 1); }, nullptr,
      "112-byte records"},
 };

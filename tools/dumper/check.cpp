@@ -42,7 +42,8 @@ void CheckSizes(Checker& c, std::string_view index, std::string_view tree, std::
     if (index.size() % kIndexRecordLength != 0)
         c.Report("%s: %zu bytes is not a whole number of 112-byte records", kIndexFileName,
                  index.size());
-    if (tree.size() % kWordBlockSize != 0 || tree.size() < static_cast<std::size_t>(2 * kWordBlockSize))
+    if (tree.size() % kWordBlockSize != 0 ||
+        tree.size() < static_cast<std::size_t>(2 * kWordBlockSize))
         c.Report("%s: %zu bytes is not a header block and whole 512-byte blocks", kWordTreeFileName,
                  tree.size());
     if (list.size() % kWordRecordSize != 0)
@@ -107,7 +108,8 @@ void CheckWordList(Checker& c, const std::vector<IndexRecordView>& records,
                          n - 1, Shown(w.word).c_str(), w.entry);
         }
         if (w.entry < 1 || w.entry > static_cast<int>(records.size())) {
-            c.Report("%s: record %d names entry %d, outside the index", kWordListFileName, n, w.entry);
+            c.Report("%s: record %d names entry %d, outside the index", kWordListFileName, n,
+                     w.entry);
             continue;
         }
         const IndexRecordView& entry = records[w.entry - 1];
@@ -145,7 +147,8 @@ std::optional<std::string> WalkBlock(Checker& c, TreeWalk& w, std::int32_t b, in
         return std::nullopt;
     }
     if (block->count < 0 || block->count > kMaxBlockEntries) {
-        c.Report("%s: block %d counts %d entries; at most 24 fit", kWordTreeFileName, b, block->count);
+        c.Report("%s: block %d counts %d entries; at most 24 fit", kWordTreeFileName, b,
+                 block->count);
         return std::nullopt;
     }
     if (block->count == 0 && level > 1) c.Report("%s: block %d is empty", kWordTreeFileName, b);
