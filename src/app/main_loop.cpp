@@ -29,6 +29,16 @@ bool ArgumentIs(const Program& p, const char* argument) {
     return p.loop.menuArgument == Str(argument);
 }
 
+// The redraw a command asked for in the pair it left.
+enum class Redraw { kNone, kFromTop, kFromFirstShown, kWhereItIs };
+
+Redraw RedrawAsked(const Program& p) {
+    if (!(p.loop.menuCommand == Str(kRedrawCommand))) return Redraw::kNone;
+    if (ArgumentIs(p, kRedrawFromFirstShown)) return Redraw::kFromFirstShown;
+    if (ArgumentIs(p, kRedrawFromTop)) return Redraw::kFromTop;
+    return Redraw::kWhereItIs;
+}
+
 // Repositions the current window where a command asked for and redraws.
 void RefreshFrom(Program& p, std::int32_t entry) {
     SeekEntry(p, p.browser.currentSlot, entry);
@@ -44,12 +54,18 @@ void OpenMenu(Program& p) {
     HideCursor(p.console);
     RunMenu(p);
     ShowCursor(p.console);
-    if (p.loop.menuCommand == Str("REFRESH")) {
-        if (ArgumentIs(p, "FROMPGUP"))
-            SeekEntry(p, p.browser.currentSlot, CurrentFirstShown(p));
-        else if (ArgumentIs(p, "FROMTOP"))
-            SeekEntry(p, p.browser.currentSlot, 0);
-        p.loop.keyLoop = false;
+    switch (RedrawAsked(p)) {
+        case Redraw::kNone:
+            break;
+        case Redraw::kFromFirstShown:
+            RefreshFrom(p, CurrentFirstShown(p));
+            break;
+        case Redraw::kFromTop:
+            RefreshFrom(p, 0);
+            break;
+        case Redraw::kWhereItIs:
+            p.loop.keyLoop = false;
+            break;
     }
     if (p.loop.menuCommand == Str("EXIT") && ArgumentIs(p, "PROGRAM")) {
         p.loop.keyLoop = false;
@@ -64,19 +80,19 @@ void EndProgram(Program& p) {
 
 void SearchAllKey(Program& p) {
     SetCommand(p, "SEARCH", "ALL");
-    DispatchMenuCommand(p, nullptr, nullptr);
-    if (ArgumentIs(p, "FROMTOP")) RefreshFrom(p, 0);
+    DispatchMenuCommand(p, nullptr);
+    if (RedrawAsked(p) == Redraw::kFromTop) RefreshFrom(p, 0);
 }
 
 void PrintKey(Program& p) {
     SetCommand(p, "PRINT", "CURRENTWINDOW");
-    DispatchMenuCommand(p, nullptr, nullptr);
+    DispatchMenuCommand(p, nullptr);
 }
 
 void CloseWindowKey(Program& p) {
     SetCommand(p, "WINDOWCLOSE", "CURRENT");
-    DispatchMenuCommand(p, nullptr, nullptr);
-    if (ArgumentIs(p, "FROMPGUP")) RefreshFrom(p, CurrentFirstShown(p));
+    DispatchMenuCommand(p, nullptr);
+    if (RedrawAsked(p) == Redraw::kFromFirstShown) RefreshFrom(p, CurrentFirstShown(p));
 }
 
 struct KeyHandler {

@@ -15,7 +15,6 @@ namespace fehrest {
 int RunFehrest(Program& p) {
     SavedConsole saved = SaveConsoleState(p);
     OpenIndexFile(p);
-    p.print.outputDevice = "PRINTER";
     SetDefaults(p);
     BuildMenus(p);
     OpenWordIndex(p);
@@ -24,7 +23,6 @@ int RunFehrest(Program& p) {
     DrawMainScreen(p);
     ShowCursor(p.console);
     p.loop.messageCode = 0;
-    p.print.printerType = "(B/W)  ";
     SetBack(p.console, p.colours.screenBack);
     MainLoop(p);
     ShutDown(p, saved);

@@ -36,7 +36,7 @@ void SetDefaults(Program& p) {
     p.loop.messageCode = 0;
     p.words.state.foundEntry = -1;
     p.searchLine = SearchLine{};
-    p.print.printFileCounter = 0;
+    p.print = PrintSettings{};
     p.screenImage.fill(0);
 }
 

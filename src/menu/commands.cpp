@@ -23,7 +23,7 @@ bool CommandIs(const Program& p, const char* command) {
 }
 
 void AskRedraw(Program& p, const char* from) {
-    p.loop.menuCommand = "REFRESH";
+    p.loop.menuCommand = kRedrawCommand;
     p.loop.menuArgument = from;
 }
 
@@ -56,21 +56,21 @@ bool InResultWindow(const Program& p) {
 
 }  // namespace
 
-void DispatchMenuCommand(Program& p, MenuBox*, MenuItem* item) {
+void DispatchMenuCommand(Program& p, MenuItem* item) {
     if (CommandIs(p, "LEVELSET")) {
         ToggleLevel(p.levels.levelSet, FirstByte(p.loop.menuArgument), item);
         ResetWordSearch(p);
-        AskRedraw(p, "FROMPGUP");
+        AskRedraw(p, kRedrawFromFirstShown);
     }
     if (CommandIs(p, "EXTRASET")) {
         ToggleLevel(p.levels.extraSet, FirstByte(p.loop.menuArgument), item);
-        AskRedraw(p, "FROMPGUP");
+        AskRedraw(p, kRedrawFromFirstShown);
     }
     if (PairIs(p, "SEARCH", "ALL")) SearchAll(p);
     if (PairIs(p, "WINDOWCLOSE", "CURRENT")) CloseCurrentWindow(p);
     if (CommandIs(p, "PRINTERTYPE")) p.print.printerType = p.loop.menuArgument;
     if (CommandIs(p, "OUTPUTDEVICE"))
-        p.print.outputDevice = p.loop.menuArgument == Str("(PRINTER)") ? "PRINTER" : "FILE   ";
+        p.print.outputDevice = p.loop.menuArgument == Str("(PRINTER)") ? kToPrinter : kToFile;
     if (PairIs(p, "PRINT", "CURRENTWINDOW")) {
         if (InResultWindow(p))
             PrintCurrentWindow(p);

@@ -169,7 +169,7 @@ void ChooseLeaf(Program& p, OpenBox& o) {
     if (!(item.command == Str("OLD"))) p.loop.menuCommand = item.command;
     if (!(item.argument == Str("OLD"))) p.loop.menuArgument = item.argument;
     if (!item.keepOpen) Close(p, o, MenuEnd::kChosen);
-    DispatchMenuCommand(p, &o.box, &item);
+    DispatchMenuCommand(p, &item);
 }
 
 void HandleOrdinaryKey(Program& p, OpenBox& o, std::uint8_t key) {

@@ -45,9 +45,6 @@ const Str kStyleOn = Bytes({0x1B, 0x71, 0x03});            // outline with shado
 const Str kStyleOff = Bytes({0x1B, 0x71, 0x00});
 const Str kLineEnd = Bytes({0x0D, 0x0A});
 
-constexpr char kPrinterSetting[] = "PRINTER";
-constexpr char kColourSetting[] = "(COLOR)";
-
 struct PrintJob {
     PrintOutput out;
     Str colour0, colour3, colour6;  // black, violet, green; empty in black and white
@@ -147,7 +144,7 @@ std::string NextPrintFile(Program& p) {
 }
 
 void OpenTarget(Program& p, PrintJob& job) {
-    if (p.print.outputDevice == Str(kPrinterSetting)) {
+    if (p.print.outputDevice == Str(kToPrinter)) {
         OpenPrinterOutput(job.out);
         return;
     }
@@ -166,7 +163,7 @@ std::string PrintFileName(int n) {
 void PrintCurrentWindow(Program& p) {
     PrintJob job;
     OpenTarget(p, job);
-    if (p.print.printerType == Str(kColourSetting)) {
+    if (p.print.printerType == Str(kColourPrinter)) {
         job.colour0 = Bytes({0x1B, 0x72, 0x30});
         job.colour3 = Bytes({0x1B, 0x72, 0x33});
         job.colour6 = Bytes({0x1B, 0x72, 0x36});

@@ -8,6 +8,12 @@
 
 namespace fehrest {
 
+// The pair a command leaves to have the current window redrawn once it is
+// done: the redraw command, with where the window starts again.
+inline constexpr char kRedrawCommand[] = "REFRESH";
+inline constexpr char kRedrawFromTop[] = "FROMTOP";          // its first entry
+inline constexpr char kRedrawFromFirstShown[] = "FROMPGUP";  // the first entry it showed
+
 struct LoopState {
     bool running = false;
     bool keyLoop = false;

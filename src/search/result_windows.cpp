@@ -40,8 +40,8 @@ void SearchAll(Program& p, IndexReading reading) {
     WindowSlot& w = b.slots[b.currentSlot];
     w.entryCount =
         static_cast<std::int32_t>((FileSize(w.file) - kResultHeaderLength) / kResultEntryLength);
-    p.loop.menuCommand = "REFRESH";
-    p.loop.menuArgument = "FROMTOP";
+    p.loop.menuCommand = kRedrawCommand;
+    p.loop.menuArgument = kRedrawFromTop;
 }
 
 void NextWindow(Program& p) {
@@ -66,8 +66,8 @@ void CloseCurrentWindow(Program& p) {
     b.slots[b.windowCount] = WindowSlot{};
     --b.windowCount;
     if (b.currentSlot > b.windowCount) b.currentSlot = b.windowCount;
-    p.loop.menuCommand = "REFRESH";
-    p.loop.menuArgument = "FROMPGUP";
+    p.loop.menuCommand = kRedrawCommand;
+    p.loop.menuArgument = kRedrawFromFirstShown;
     ReopenIfResultWindow(p);
 }
 

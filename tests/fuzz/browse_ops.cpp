@@ -180,7 +180,7 @@ void Browse(BrowseRun& run, std::string_view ops, bool withWindows, int maxSteps
                 p.loop.menuCommand = "WINDOWCLOSE";
                 p.loop.menuArgument = "CURRENT";
                 CloseCurrentWindow(p);
-                if (p.loop.menuArgument == Str("FROMPGUP")) {
+                if (p.loop.menuArgument == Str(kRedrawFromFirstShown)) {
                     SeekEntry(p, p.browser.currentSlot,
                               p.browser.slots[p.browser.currentSlot].firstShown);
                     p.loop.keyLoop = false;

@@ -52,7 +52,7 @@ void SearchFor(Program& p, const std::string& word) {
     p.loop.menuCommand = "SEARCH";
     p.loop.menuArgument = "ALL";
     SearchAll(p);
-    const bool made = p.loop.menuArgument == Str("FROMTOP");
+    const bool made = p.loop.menuArgument == Str(kRedrawFromTop);
     if (made) {
         FUZZ_CHECK(p.browser.windowCount == windowsBefore + 1);
         FUZZ_CHECK(p.browser.currentSlot == p.browser.windowCount);

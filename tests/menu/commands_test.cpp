@@ -35,12 +35,12 @@ struct Dispatch : ::testing::Test {
         MenuItem& item = RangeItem(n);
         p->loop.menuCommand = item.command;
         p->loop.menuArgument = item.argument;
-        DispatchMenuCommand(*p, &RangeBox(), &item);
+        DispatchMenuCommand(*p, &item);
     }
     void Send(const char* command, const char* argument) {
         p->loop.menuCommand = command;
         p->loop.menuArgument = argument;
-        DispatchMenuCommand(*p, nullptr, nullptr);
+        DispatchMenuCommand(*p, nullptr);
     }
     std::string Pair() const {
         return p->loop.menuCommand.str() + "/" + p->loop.menuArgument.str();
@@ -152,7 +152,7 @@ TEST(DispatchPrinting, ResultWindowPrintsAndBackPrintsAgain) {
     BuildMenus(p);
     p.loop.menuCommand = "PRINT";
     p.loop.menuArgument = "CURRENTWINDOW";
-    DispatchMenuCommand(p, nullptr, nullptr);  // F7
+    DispatchMenuCommand(p, nullptr);  // F7
     EXPECT_EQ(p.print.printFileCounter, 1);
     EXPECT_EQ(p.loop.messageCode, 0);
 
