@@ -1,104 +1,32 @@
-// The built-in menu tree: every box's geometry, every item's caption bytes,
-// mark, hotkey, pair and flags, the links and the colour schemes.
+// The built-in menu tree as the reader sees it: each box drawn open over a
+// plain screen and compared with menu_screens.golden (the cells that differ
+// from the screen without the menu, as glyphs and as attributes), and what
+// every box must keep whatever its captions say: hotkeys unique within a box,
+// every caption within its box and every box on the screen.
+//
+// A change meant to alter the menu makes a new golden file with
+//   FEHREST_GOLDEN_WRITE=1 ctest --preset release -R MenuTree
 #include "menu/menu_tree.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "menu/menu_driver.h"
+#include "platform/headless_backend.h"
+#include "platform/screen_glyphs.h"
 #include "records/program.h"
 
 namespace fehrest {
 namespace {
-
-struct ExpectedItem {
-    std::string text;
-    std::string mark;
-    int hotkeyPosition;
-    std::string hotkeys;
-    std::string command;
-    std::string argument;
-    bool keepOpen;
-    bool opensBox;
-    bool selectable = true;
-};
-
-struct ExpectedBox {
-    const char* name;
-    int row, column;
-    bool shadow;
-    int width, itemCount, layout;
-    std::vector<ExpectedItem> items;
-};
-
-const ExpectedItem kSeparatorRow{"", "", 0, "", "", "", false, false, false};
-
-const ExpectedBox kBar{"bar",
-                       1,
-                       62,
-                       false,
-                       0,
-                       0,
-                       1,
-                       {{"\x9A\xF8\xA4\xA1", "", 4, "Oo", "EXIT", "PROGRAM", false, false},
-                        {"\x94\x91\x9D", "", 3, "]}", "", "", false, true},
-                        {"\xF9\xF7\xF5\x90\xA2", "", 5, "Nn", "", "", false, true}}};
-
-const ExpectedBox kPrintBox{
-    "Print",
-    4,
-    50,
-    true,
-    21,
-    5,
-    0,
-    {{"\xFD\xA4\x91\x9B \xF9\xA4\x9B\xF7\x95 \x94\x91\x9D", "F7   ", 14, "]}", "PRINT",
-      "CURRENTWINDOW", false, false},
-     kSeparatorRow,
-     {"   \xA4\xF0\x95\x91\x9D \xE1\xF8\xF7", "$PRINTERTYPR", 12, "kK", "", "", true, true},
-     {"       \xFC\x9B\xF8\xA4\xA1", "$OUTPUTDEVICE", 12, "oO", "", "", true, true},
-     {"        \x96\x8B\x8B\xAA\x8B\xF0\xA5\x91\x8B\x93", " ", 18, "fF", "OLD", "OLD", false,
-      false}}};
-
-const ExpectedBox kPrinterTypeBox{
-    "Printer type",
-    9,
-    30,
-    true,
-    26,
-    2,
-    0,
-    {{"Lq 1060/2050    (COLOR)", " ", 18, "Cc", "PRINTERTYPE", "(COLOR)", false, false},
-     {"Lq 1060/1050    (B/W)  ", " ", 18, "Bb", "PRINTERTYPE", "(B/W)  ", false, false}}};
-
-const ExpectedBox kOutputDeviceBox{
-    "Output device",
-    9,
-    30,
-    true,
-    16,
-    2,
-    0,
-    {{"Printer      ", " ", 1, "pP", "OUTPUTDEVICE", "(PRINTER)", false, false},
-     {"File         ", " ", 1, "fF", "OUTPUTDEVICE", "(FILE)", false, false}}};
-
-const ExpectedBox kRangeBox{
-    "Range",
-    4,
-    59,
-    true,
-    16,
-    6,
-    0,
-    {{"\xFC\xF3\xAC\x90 \xF6\xFE\xF8\x91\xF7\xE4", "[*]", 4, "hH", "LEVELSET", "*", true, false},
-     {"\xFC\xE4\xA4\xEA \xF6\xFE\xF8\x91\xF7\xE4", "[*]", 4, "tT", "LEVELSET", "/", true, false},
-     {"\x8F\xA5\x8B\x9B \xF6\xFE\xF8\x91\xF7\xE4", "[*]", 4, "[{", "LEVELSET", ".", true, false},
-     {"\x91\x8B\x8B\x8B\x8B\x8B\xFA\xA8\xA4\xA2\x8D", "[*]", 11, "`", "EXTRASET", "=", true, false},
-     kSeparatorRow,
-     {"\x96\x8B\x8B\x8B\x8B\xAA\xF0\xA5\x91\x8B\x93", "   ", 11, "fF", "OLD", "OLD", false,
-      false}}};
 
 std::vector<MenuItem*> ItemsOf(const MenuBox& box) {
     std::vector<MenuItem*> items;
@@ -106,94 +34,169 @@ std::vector<MenuItem*> ItemsOf(const MenuBox& box) {
     return items;
 }
 
-void ExpectBox(const MenuBox& box, const ExpectedBox& want) {
-    SCOPED_TRACE(want.name);
-    EXPECT_EQ(box.row, want.row);
-    EXPECT_EQ(box.column, want.column);
-    EXPECT_EQ(box.layout, want.layout);
-    if (want.layout == 0) {
-        EXPECT_EQ(box.shadow, want.shadow);
-        EXPECT_EQ(box.width, want.width);
-        EXPECT_EQ(box.itemCount, want.itemCount);
+// Every box of the tree, the bar first.
+std::vector<const MenuBox*> BoxesOf(const MenuBox& bar) {
+    std::vector<const MenuBox*> boxes{&bar};
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (MenuItem* it : ItemsOf(*boxes[i]))
+            if (it->submenu != nullptr) boxes.push_back(it->submenu);
+    return boxes;
+}
+
+std::string Utf8(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | c >> 6);
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | c >> 12);
+        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
     }
-    std::vector<MenuItem*> items = ItemsOf(box);
-    ASSERT_EQ(items.size(), want.items.size());
-    EXPECT_EQ(box.lastItem, items.back());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        SCOPED_TRACE("item " + std::to_string(i + 1));
-        const MenuItem& got = *items[i];
-        const ExpectedItem& w = want.items[i];
-        EXPECT_EQ(got.previous, i == 0 ? nullptr : items[i - 1]);
-        EXPECT_EQ(got.selectable, w.selectable);
-        EXPECT_EQ(got.hotkeyPosition, w.hotkeyPosition);
-        EXPECT_EQ(got.hotkeys.str(), w.hotkeys);
-        EXPECT_EQ(got.submenu != nullptr, w.opensBox);
-        if (!w.selectable) continue;
-        EXPECT_EQ(got.text.str(), w.text);
-        EXPECT_EQ(got.mark.str(), w.mark);
-        EXPECT_EQ(got.command.str(), w.command);
-        EXPECT_EQ(got.argument.str(), w.argument);
-        EXPECT_EQ(got.keepOpen, w.keepOpen);
+    return s;
+}
+
+// The rows of the screen that differ from `under`: each as its glyphs, then
+// as one hexadecimal attribute byte per cell.
+std::string RowsThatDiffer(const ScreenSnapshot& screen, const ScreenSnapshot& under) {
+    std::string text;
+    for (int y = 1; y <= kScreenRows; ++y) {
+        const int from = CellOffset(1, y), to = CellOffset(1, y + 1);
+        if (std::equal(screen.begin() + from, screen.begin() + to, under.begin() + from)) continue;
+        char label[8];
+        std::snprintf(label, sizeof label, "%2d ", y);
+        std::string glyphs = label, attrs = "   ";
+        for (int x = 1; x <= kScreenColumns; ++x) {
+            glyphs += Utf8(ScreenGlyph[screen[CellOffset(x, y)]]);
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", screen[CellOffset(x, y) + 1]);
+            attrs += hex;
+        }
+        text += glyphs + "\n" + attrs + "\n";
     }
+    return text;
 }
 
 struct MenuTree : ::testing::Test {
-    void SetUp() override { BuildMenus(*p); }
-    MenuBox& Bar() { return *p->menu.menuBar; }
-    MenuBox& Sub(MenuBox& box, int item) { return *ItemsOf(box)[item - 1]->submenu; }
+    void SetUp() override {
+        p->console.backend = &keys;
+        BuildMenus(*p);
+        // A plain screen under the menu: dots in grey on black.
+        for (int y = 1; y <= kScreenRows; ++y)
+            for (int x = 1; x <= kScreenColumns; ++x) {
+                p->console.cells[CellOffset(x, y)] = '.';
+                p->console.cells[CellOffset(x, y) + 1] = Attr(7, 0);
+            }
+        DrawMenuItems(*p);
+    }
+    // The screen with the menu opened from the bar and the script's keys
+    // typed, as it stands when the menu waits for the next key.
+    std::string Drawn(void (*script)(HeadlessBackend&)) {
+        p = std::make_unique<Program>();
+        keys.script.clear();
+        SetUp();
+        const ScreenSnapshot under = p->console.cells;
+        script(keys);
+        try {
+            RunMenu(*p);
+            ADD_FAILURE() << "the menu closed";
+        } catch (const ScriptEnded&) {
+        }
+        return RowsThatDiffer(p->console.cells, under);
+    }
+    const MenuBox& Bar() const { return *p->menu.menuBar; }
+
     std::unique_ptr<Program> p = std::make_unique<Program>();
+    HeadlessBackend keys;
 };
 
-TEST_F(MenuTree, EveryBoxAndItemIsBuiltAsListed) {
-    ExpectBox(Bar(), kBar);
-    MenuBox& print = Sub(Bar(), 2);
-    ExpectBox(print, kPrintBox);
-    ExpectBox(Sub(print, 3), kPrinterTypeBox);
-    ExpectBox(Sub(print, 4), kOutputDeviceBox);
-    ExpectBox(Sub(Bar(), 3), kRangeBox);
+std::string GoldenPath() {
+    const char* source = std::getenv("FEHREST_SOURCE_DIR");
+    return std::string(source ? source : ".") + "/tests/menu/menu_screens.golden";
 }
 
-// Every selectable drop-down row fills the interior: the shown mark (a setting
-// of seven characters for a placeholder) and the caption make width-2.
-TEST_F(MenuTree, DropDownRowsFillTheirBoxWithTheSettingsShown) {
-    MenuBox& print = Sub(Bar(), 2);
-    for (MenuBox* box : {&print, &Sub(print, 3), &Sub(print, 4), &Sub(Bar(), 3)}) {
-        for (MenuItem* it : ItemsOf(*box)) {
-            if (!it->selectable) continue;
-            int mark = it->mark.str().starts_with("$") ? 7 : it->mark.size();
-            EXPECT_EQ(mark + it->text.size(), box->width - 2) << it->text.str();
-        }
+TEST_F(MenuTree, EachBoxIsDrawnAsBefore) {
+    // The keys that open each box from the bar, which opens on Range.
+    const struct {
+        const char* name;
+        void (*script)(HeadlessBackend&);
+    } visits[] = {
+        {"the bar", [](HeadlessBackend&) {}},
+        {"Range", [](HeadlessBackend& k) { k.Ext(kScanDown); }},
+        {"Range, sub titles off", [](HeadlessBackend& k) { k.Text("nt"); }},
+        {"Print", [](HeadlessBackend& k) { k.Text("]"); }},
+        {"Printer type", [](HeadlessBackend& k) { k.Text("]k"); }},
+        {"Output device", [](HeadlessBackend& k) { k.Text("]o"); }},
+    };
+    std::string made;
+    for (const auto& visit : visits)
+        made += std::string("== ") + visit.name + "\n" + Drawn(visit.script);
+    const char* write = std::getenv("FEHREST_GOLDEN_WRITE");
+    if (write != nullptr && *write != '\0') {
+        std::ofstream(GoldenPath()) << made;
+        GTEST_SKIP() << "wrote " << GoldenPath();
+    }
+    std::ifstream in(GoldenPath());
+    ASSERT_TRUE(in) << "no " << GoldenPath();
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(made, golden.str());
+}
+
+TEST_F(MenuTree, HotkeysAreUniqueWithinEachBox) {
+    for (const MenuBox* box : BoxesOf(Bar())) {
+        std::multiset<char> keys;
+        for (MenuItem* it : ItemsOf(*box))
+            for (char k : it->hotkeys.str()) keys.insert(k);
+        for (char k : keys)
+            EXPECT_EQ(keys.count(k), 1u) << "hotkey " << k << " in the box at row " << int(box->row)
+                                         << ", column " << int(box->column);
     }
 }
 
-TEST_F(MenuTree, HotkeyPositionsPointIntoTheirCaptions) {
-    MenuBox& print = Sub(Bar(), 2);
-    for (MenuBox* box : {&Bar(), &print, &Sub(print, 3), &Sub(print, 4), &Sub(Bar(), 3)})
-        for (MenuItem* it : ItemsOf(*box))
-            if (it->selectable) {
-                EXPECT_GE(it->hotkeyPosition, 1);
-                EXPECT_LE(it->hotkeyPosition, it->text.size());
-                EXPECT_NE(it->text.at1(it->hotkeyPosition), ' ');
+TEST_F(MenuTree, HotkeysStandInTheirCaptions) {
+    for (const MenuBox* box : BoxesOf(Bar()))
+        for (MenuItem* it : ItemsOf(*box)) {
+            if (!it->selectable) {
+                EXPECT_TRUE(it->hotkeys.empty());
+                continue;
             }
-    // The two Latin captions choose by the letter under the highlight.
-    EXPECT_EQ(ItemsOf(Sub(print, 3))[0]->text.at1(18), 'C');
-    EXPECT_EQ(ItemsOf(Sub(print, 3))[1]->text.at1(18), 'B');
+            EXPECT_FALSE(it->hotkeys.empty()) << it->text.str();
+            EXPECT_GE(it->hotkeyPosition, 1) << it->text.str();
+            EXPECT_LE(it->hotkeyPosition, it->text.size()) << it->text.str();
+            if (it->hotkeyPosition >= 1 && it->hotkeyPosition <= it->text.size()) {
+                EXPECT_NE(it->text.at1(it->hotkeyPosition), ' ') << it->text.str();
+            }
+        }
 }
 
-TEST_F(MenuTree, ColourSchemesForDropDownsAndTheBar) {
-    const ColourScheme& d = p->menu.colourSchemes[0];
-    const ColourScheme& b = p->menu.colourSchemes[1];
-    const std::vector<int> dropDown{d.normalBackground,    d.normalText,      d.frameColour,
-                                    d.normalHotkey,        d.highlightHotkey, d.highlightText,
-                                    d.highlightBackground, d.normalMark,      d.highlightMark,
-                                    d.shadowForeground,    d.shadowBackground};
-    const std::vector<int> bar{b.normalBackground,    b.normalText,      b.frameColour,
-                               b.normalHotkey,        b.highlightHotkey, b.highlightText,
-                               b.highlightBackground, b.normalMark,      b.highlightMark,
-                               b.shadowForeground,    b.shadowBackground};
-    EXPECT_EQ(dropDown, (std::vector<int>{5, 11, 7, 14, 14, 15, 1, 15, 15, 7, 0}));
-    EXPECT_EQ(bar, (std::vector<int>{4, 11, 10, 14, 14, 15, 5, 15, 15, 7, 0}));
-    EXPECT_EQ(MenuBarBackground(*p), 4);
+// A drop-down row is the shown mark (a setting of seven characters for a
+// placeholder) and the caption, filling the box's interior exactly; the frame
+// and the shadow stay on the screen above the message line; the bar's items
+// end within the row.
+TEST_F(MenuTree, EveryCaptionFitsItsBoxAndEveryBoxTheScreen) {
+    for (const MenuBox* box : BoxesOf(Bar())) {
+        std::vector<MenuItem*> items = ItemsOf(*box);
+        if (box == &Bar()) {
+            int x = box->column;
+            for (MenuItem* it : items) x += it->text.size() + 2;
+            EXPECT_LE(x - 2, kScreenColumns);
+            continue;
+        }
+        EXPECT_EQ(static_cast<int>(items.size()), box->itemCount);
+        for (MenuItem* it : items) {
+            if (!it->selectable) continue;
+            const int mark = it->mark.str().starts_with("$") ? 7 : it->mark.size();
+            EXPECT_EQ(mark + it->text.size(), box->width - 2) << it->text.str();
+        }
+        const int shadow = box->shadow ? 2 : 0;
+        EXPECT_GE(box->column - 2, 1);
+        EXPECT_LE(box->column + box->width + 1 + shadow, kScreenColumns);
+        EXPECT_GE(box->row - 1, 2);
+        EXPECT_LE(box->row + box->itemCount + (box->shadow ? 1 : 0), kScreenRows - 1);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 // user sees or what the program writes shows at once.
 //
 // A change meant to change behaviour makes new hashes with
-//   FEHREST_RECORDING_WRITE=1 ctest --preset release -R Recording
+//   FEHREST_GOLDEN_WRITE=1 ctest --preset release -R Recording
 // which rewrites tests/recording/recording.golden; commit it with the change.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -340,7 +340,7 @@ TEST(Recording, EverySessionShowsAndWritesWhatItDidBefore) {
 
     std::string made;
     for (const std::string& line : lines) made += line + "\n";
-    const char* write = std::getenv("FEHREST_RECORDING_WRITE");
+    const char* write = std::getenv("FEHREST_GOLDEN_WRITE");
     if (write != nullptr && *write != '\0') {
         std::ofstream(GoldenPath()) << made;
         GTEST_SKIP() << "wrote " << GoldenPath();
@@ -351,7 +351,7 @@ TEST(Recording, EverySessionShowsAndWritesWhatItDidBefore) {
     golden << in.rdbuf();
     EXPECT_EQ(made, golden.str())
         << "the program now shows or writes something else; if that is meant, make new hashes "
-           "with FEHREST_RECORDING_WRITE=1 ctest --preset release -R Recording";
+           "with FEHREST_GOLDEN_WRITE=1 ctest --preset release -R Recording";
 }
 
 }  // namespace

@@ -1,21 +1,32 @@
 // The message line: the status text on the left, the message of a code ending in
-// column 79, the invalid-code text, and columns 1 and 80 left alone.
+// column 79, the invalid-code text, and columns 1 and 80 left alone; and the
+// cancel question asked there.
+#include "console/message_line.h"
+
 #include <gtest/gtest.h>
 
-#include "app/main_screen.h"
 #include "platform/headless_backend.h"
-#include "records/program.h"
 #include "text/string_utils.h"
 
 namespace fehrest {
 namespace {
 
+// The console and colours of a run, with the frame above the message line
+// and the line in its colours, as the main screen leaves them.
+struct Screen {
+    Console console;
+    ScreenColours colours;
+};
+
 struct MessageLine : ::testing::Test {
-    Program p;
+    Screen p;
     HeadlessBackend keys;
     void SetUp() override {
         p.console.backend = &keys;
-        DrawMainScreen(p);
+        SetBack(p.console, p.colours.screenBack);
+        ClearScreen(p.console);
+        DrawFrame(p.console, 1, 2, 80, 24, p.colours.frameFore, p.colours.screenBack, kDoubleFrame);
+        FillAttr(p.console, 1, 25, 80, 25, p.colours.messageFore, p.colours.messageBack);
     }
     std::string Row() const {
         std::string s;
@@ -77,6 +88,32 @@ TEST_F(MessageLine, LongStatusNeverReachesColumnEighty) {
     EXPECT_EQ(CharAt(p.console, 80, 25), ' ');
     EXPECT_EQ(CharAt(p.console, 1, 25), ' ');
     EXPECT_EQ(CharAt(p.console, 2, 24), 0xCD);  // nothing scrolled
+}
+
+TEST_F(MessageLine, TheCancelQuestionTakesOnlyTheKeyOfYes) {
+    struct Case {
+        KeyEvent answer;
+        bool yes;
+    };
+    const Case cases[] = {{{'f', false}, true},
+                          {{'F', false}, true},
+                          {{'n', false}, false},
+                          {{27, false}, false},
+                          {{'f', true}, false}};  // an extended key of the same code
+    for (const Case& c : cases) {
+        const ScreenSnapshot before = p.console.cells;
+        Keyboard k;
+        // Typed ahead, dropped before the question; then the answer.
+        keys.Text("fF").NoKey();
+        if (c.answer.extended)
+            keys.Ext(c.answer.code);
+        else
+            keys.Key(c.answer.code);
+        EXPECT_EQ(AskToCancel(p.console, k, p.colours), c.yes) << int(c.answer.code);
+        EXPECT_TRUE(keys.script.empty());
+        EXPECT_EQ(p.console.cells, before);
+        EXPECT_EQ(p.console.stackDepth, 0);
+    }
 }
 
 }  // namespace

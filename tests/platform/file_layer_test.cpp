@@ -1,18 +1,28 @@
-// The file layer's read window, held files and gathered writes, which the search
-// leans on: reads anywhere, forwards and backwards and past the end, give the
+// The file layer's read window, held files and gathered writes, which the
+// store and the search lean on: reads anywhere, forwards and backwards and past the end, give the
 // file's bytes; gathered writes are on disk once read, flushed or closed, and
 // a failure in handing them over is fatal as at the write.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/fatal.h"
 #include "platform/file_io.h"
-#include "search/word_files.h"
 #include "support/scenario.h"
 
 namespace fehrest::test {
 namespace {
+
+// The status a fatal error in f ends the program with; -1 for none.
+int ExitStatus(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ProgramExit& e) {
+        return e.status;
+    }
+    return -1;
+}
 
 std::string Pattern(std::size_t n) {
     std::string s(n, '\0');
