@@ -1,9 +1,10 @@
 // The whole run: start-up in its fixed order, the main loop, and shut-down, on
 // whatever backend the console holds. A fatal error leaves by ProgramExit
 // before shut-down; the program entry puts the terminal back.
+#include "app/run.h"
+
 #include "app/main_loop.h"
 #include "app/main_screen.h"
-#include "app/run.h"
 #include "app/startup.h"
 #include "browser/index_store.h"
 #include "console/title_screen.h"
