@@ -11,11 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +21,7 @@
 #include "platform/headless_backend.h"
 #include "platform/screen_glyphs.h"
 #include "records/program.h"
+#include "support/golden.h"
 
 namespace fehrest {
 namespace {
@@ -112,11 +110,6 @@ struct MenuTree : ::testing::Test {
     HeadlessBackend keys;
 };
 
-std::string GoldenPath() {
-    const char* source = std::getenv("FEHREST_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/tests/menu/menu_screens.golden";
-}
-
 TEST_F(MenuTree, EachBoxIsDrawnAsBefore) {
     // The keys that open each box from the bar, which opens on Range.
     const struct {
@@ -133,16 +126,7 @@ TEST_F(MenuTree, EachBoxIsDrawnAsBefore) {
     std::string made;
     for (const auto& visit : visits)
         made += std::string("== ") + visit.name + "\n" + Drawn(visit.script);
-    const char* write = std::getenv("FEHREST_GOLDEN_WRITE");
-    if (write != nullptr && *write != '\0') {
-        std::ofstream(GoldenPath()) << made;
-        GTEST_SKIP() << "wrote " << GoldenPath();
-    }
-    std::ifstream in(GoldenPath());
-    ASSERT_TRUE(in) << "no " << GoldenPath();
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(made, golden.str());
+    test::ExpectGolden(made, "tests/menu/menu_screens.golden");
 }
 
 TEST_F(MenuTree, HotkeysAreUniqueWithinEachBox) {

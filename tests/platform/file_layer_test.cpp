@@ -4,7 +4,6 @@
 // a failure in handing them over is fatal as at the write.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "platform/fatal.h"
@@ -13,16 +12,6 @@
 
 namespace fehrest::test {
 namespace {
-
-// The status a fatal error in f ends the program with; -1 for none.
-int ExitStatus(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ProgramExit& e) {
-        return e.status;
-    }
-    return -1;
-}
 
 std::string Pattern(std::size_t n) {
     std::string s(n, '\0');

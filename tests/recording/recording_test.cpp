@@ -17,9 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +34,7 @@
 #include "platform/screen_glyphs.h"
 #include "platform/screen_writer.h"
 #include "soak/random_keys.h"
+#include "support/golden.h"
 #include "support/scenario.h"
 
 namespace fehrest::test {
@@ -322,11 +321,6 @@ std::vector<std::string> RecordRandomKeys(unsigned seed, long keyCount) {
     return lines;
 }
 
-std::string GoldenPath() {
-    const char* source = std::getenv("FEHREST_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/tests/recording/recording.golden";
-}
-
 TEST(Recording, EverySessionShowsAndWritesWhatItDidBefore) {
     std::vector<std::string> lines;
     for (auto [name, script] :
@@ -340,18 +334,7 @@ TEST(Recording, EverySessionShowsAndWritesWhatItDidBefore) {
 
     std::string made;
     for (const std::string& line : lines) made += line + "\n";
-    const char* write = std::getenv("FEHREST_GOLDEN_WRITE");
-    if (write != nullptr && *write != '\0') {
-        std::ofstream(GoldenPath()) << made;
-        GTEST_SKIP() << "wrote " << GoldenPath();
-    }
-    std::ifstream in(GoldenPath());
-    ASSERT_TRUE(in) << "no " << GoldenPath();
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(made, golden.str())
-        << "the program now shows or writes something else; if that is meant, make new hashes "
-           "with FEHREST_GOLDEN_WRITE=1 ctest --preset release -R Recording";
+    ExpectGolden(made, "tests/recording/recording.golden");
 }
 
 }  // namespace

@@ -56,15 +56,6 @@ std::string WordRecordBytes(const std::string& word, char mark, int entry) {
     return WordRecordBytes(word, mark, std::to_string(entry));
 }
 
-int ExitStatus(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ProgramExit& e) {
-        return e.status;
-    }
-    return -1;
-}
-
 void InWorkDir::SetUp() {
     back = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());

@@ -31,9 +31,6 @@ std::string TreeBlock(const std::vector<TreeKey>& keys, int count = -1);
 std::string WordRecordBytes(const std::string& word, char mark, const std::string& entry);
 std::string WordRecordBytes(const std::string& word, char mark, int entry);
 
-// The status of the ProgramExit that f ends with, or -1 when it returns.
-int ExitStatus(const std::function<void()>& f);
-
 // Closes every file the run state holds open (the run itself never does).
 void CloseProgramFiles(Program& p);
 

@@ -141,6 +141,15 @@ RunResult Run::In(const std::string& dir) {
     return result;
 }
 
+int ExitStatus(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ProgramExit& e) {
+        return e.status;
+    }
+    return -1;
+}
+
 std::string RowBytes(const Console& c, int row, int from, int to) {
     std::string s;
     for (int x = from; x <= to; ++x) s += static_cast<char>(CharAt(c, x, row));

@@ -2,6 +2,7 @@
 // the whole program headless in such a directory with a key script.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,9 @@ std::unique_ptr<Program> ProgramOnIndex(const std::string& indexPath, Backend* b
 // Runs the main loop on p until its key script runs out; the screen and the
 // window table stay as the last key left them.
 void RunLoopUntilKeysEnd(Program& p);
+
+// The status of the ProgramExit that f ends with, or -1 when it returns.
+int ExitStatus(const std::function<void()>& f);
 
 // The text of a screen row as bytes (columns from..to, 1-based, inclusive).
 std::string RowBytes(const Console& c, int row, int from = 1, int to = 80);
