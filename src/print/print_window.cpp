@@ -145,7 +145,7 @@ std::string NextPrintFile(Program& p) {
 
 void OpenTarget(Program& p, PrintJob& job) {
     if (p.print.outputDevice == Str(kToPrinter)) {
-        OpenPrinterOutput(job.out);
+        OpenPrinterOutput(job.out, p.printer.path.empty() ? PrinterProgramPath() : p.printer.path);
         return;
     }
     const std::string name = NextPrintFile(p);

@@ -1,17 +1,19 @@
 // The two targets of a print job. The printer is the spooler's default
-// destination reached through "lp -o raw": the command line is fixed, nothing
-// from the data or the keyboard reaches it, and lp's own output is discarded so
-// that it never lands on the screen. Any failure to hand the job over is the
-// printer not being ready, fatal 160.
+// destination reached through "fehrest-print --send": the command line is
+// fixed, nothing from the data or the keyboard reaches it, and the child's own
+// output is discarded so that it never lands on the screen. Any failure to
+// hand the job over is the printer not being ready, fatal 160.
 #include "print/printer_device.h"
 
 #include "platform/child_process.h"
 #include "platform/fatal.h"
+#include "platform/program_beside.h"
 
 namespace fehrest {
 namespace {
 
 constexpr char kPrinterName[] = "PRN";
+constexpr char kPrinterProgram[] = "fehrest-print";
 
 [[noreturn]] void PrinterNotReady(PrintOutput& out, const std::string& why) {
     Fatal(kDeviceWriteFault, out.name + " (" + why + ")");
@@ -23,18 +25,24 @@ PrintOutput::~PrintOutput() {
     StopChild(spooler);
 }
 
-void OpenPrinterOutput(PrintOutput& out) {
+std::string PrinterProgramPath() {
+    const std::string beside = ProgramBesideThisOne(kPrinterProgram);
+    return beside.empty() ? kPrinterProgram : beside;
+}
+
+void OpenPrinterOutput(PrintOutput& out, const std::string& path) {
     out.toSpooler = true;
     out.name = kPrinterName;
-    char lp[] = "lp", option[] = "-o", raw[] = "raw";
-    char* argv[] = {lp, option, raw, nullptr};
+    std::string program = path;
+    char send[] = "--send";
+    char* argv[] = {program.data(), send, nullptr};
     switch (StartPipedChild(out.spooler, argv)) {
         case ChildStart::kStarted:
             return;
         case ChildStart::kNoPipe:
-            PrinterNotReady(out, "no pipe for lp");
+            PrinterNotReady(out, "no pipe for fehrest-print");
         case ChildStart::kCannotStart:
-            PrinterNotReady(out, "lp cannot start");
+            PrinterNotReady(out, "fehrest-print cannot start");
     }
 }
 
@@ -55,9 +63,9 @@ void WriteOutputByte(PrintOutput& out, std::uint8_t byte) {
 void FlushOutput(PrintOutput& out) {
     if (out.pending.empty()) return;
     if (out.toSpooler) {
-        // lp may end before it has read the job (no default destination).
+        // The child may end before it has read the job.
         if (!WriteToChild(out.spooler, out.pending.data(), out.pending.size()))
-            PrinterNotReady(out, "lp stopped reading");
+            PrinterNotReady(out, "fehrest-print stopped reading");
     } else {
         WriteBlock(out.file, out.pending.data(), out.pending.size());
     }
@@ -71,7 +79,7 @@ void CloseOutput(PrintOutput& out) {
         return;
     }
     CloseChildInput(out.spooler);
-    if (!WaitForChild(out.spooler)) PrinterNotReady(out, "lp failed");
+    if (!WaitForChild(out.spooler)) PrinterNotReady(out, "fehrest-print failed");
 }
 
 }  // namespace fehrest

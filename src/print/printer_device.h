@@ -1,7 +1,8 @@
-// Where a print job's bytes go: the system's print spooler, as a raw job for
-// the default destination through the CUPS client (lp -o raw, the job on its
-// standard input), or a file. Bytes gather until a flush sends them on, so the
-// spooler and the file receive the job line by line.
+// Where a print job's bytes go: the system's print spooler, through
+// fehrest-print --send with the job on its standard input (the ESC/P bytes
+// for a raw queue, the job set as a PDF for any other), or a file. Bytes
+// gather until a flush sends them on, so the spooler and the file receive the
+// job line by line.
 #pragma once
 
 #include <string>
@@ -15,7 +16,7 @@ namespace fehrest {
 struct PrintOutput {
     bool toSpooler = false;
     File file;            // a file job
-    PipedChild spooler;   // a spooler job: lp, reading the job on its standard input
+    PipedChild spooler;   // a spooler job: fehrest-print, reading the job on its standard input
     std::string pending;  // written since the last flush
     std::string name;     // where a failure is reported at
 
@@ -27,9 +28,13 @@ struct PrintOutput {
     ~PrintOutput();
 };
 
-// The printer: starts lp. lp missing or not starting is fatal 160 (the printer
-// is not ready).
-void OpenPrinterOutput(PrintOutput& out);
+// fehrest-print beside this program when it is there, else the bare name,
+// which the start of the child looks up on PATH.
+std::string PrinterProgramPath();
+
+// The printer: starts the program at path with "--send". The program missing
+// or not starting is fatal 160 (the printer is not ready).
+void OpenPrinterOutput(PrintOutput& out, const std::string& path);
 // A file, created or emptied, through the file layer.
 void OpenFileOutput(PrintOutput& out, const std::string& path);
 
@@ -37,8 +42,9 @@ void WriteOutput(PrintOutput& out, const Str& bytes);
 void WriteOutputByte(PrintOutput& out, std::uint8_t byte);
 // A failed write is fatal: 160 for the spooler, the file layer's code for a file.
 void FlushOutput(PrintOutput& out);
-// Flushes and closes; for the spooler waits for lp, whose failure (no default
-// destination, scheduler down) is fatal 160.
+// Flushes and closes; for the spooler waits for fehrest-print, whose failure
+// (no default destination, a stopped queue, a refused job, the scheduler
+// down) is fatal 160.
 void CloseOutput(PrintOutput& out);
 
 }  // namespace fehrest

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "text/pstring.h"
 
@@ -19,6 +20,13 @@ struct PrintSettings {
     PStr<20> printerType = kBlackAndWhitePrinter;  // or kColourPrinter
     PStr<20> outputDevice = kToPrinter;            // or kToFile
     std::int32_t printFileCounter = 0;             // the number of the last print-to-file job
+};
+
+// The program that takes printer jobs ("fehrest-print --send"): when no path
+// is given, the one beside this program, else the one on PATH. A test gives
+// the path of a stand-in.
+struct PrinterProgram {
+    std::string path;
 };
 
 }  // namespace fehrest

@@ -30,6 +30,7 @@ struct Program {
     WordIndex words;
     MenuState menu;
     PrintSettings print;
+    PrinterProgram printer;
 };
 
 }  // namespace fehrest

@@ -81,11 +81,16 @@ point_root_outside() {
 # Each cell of the screen with its colours, to compare two screens.
 screen_cells() { tmux_screen -e | perl "$(dirname "$0")/screen_cells.pl"; }
 
-# A spooler of our own in front of PATH.
-fake_spooler() {
+# A copy of the program in $work/bin, where it looks for the fehrest-print
+# that takes its printer jobs; with a script, a stand-in fehrest-print there.
+program_in_bin() {
     mkdir -p "$work/bin"
-    printf '#!/bin/sh\n%s\n' "$1" >"$work/bin/lp"
-    chmod 755 "$work/bin/lp"
+    cp "$fehrest" "$work/bin/fehrest"
+    fehrest="$work/bin/fehrest"
+    if [[ $# -gt 0 ]]; then
+        printf '#!/bin/sh\n%s\n' "$1" >"$work/bin/fehrest-print"
+        chmod 755 "$work/bin/fehrest-print"
+    fi
 }
 
 # Checksums of the three data files in a directory, one line.
@@ -241,9 +246,9 @@ case $row in
         ;;
     spooler_missing | spooler_failing)
         if [[ $row == spooler_missing ]]; then
-            mkdir "$work/bin"
+            program_in_bin
         else
-            fake_spooler 'cat >/dev/null; exit 1'
+            program_in_bin 'cat >/dev/null; exit 1'
         fi
         start env PATH="$work/bin"
         to_main_window

@@ -4,7 +4,8 @@
 # on, the Print box switches the output to a file and prints the result window
 # of a search, F7 prints it again, Alt-X ends the run; the print files, their
 # dump and the exit status are checked, and the terminal is back as it was.
-# Then a run without lp: printing ends it with error 160, terminal restored.
+# Then a run whose printer has no scheduler: printing ends it with error 160,
+# terminal restored.
 #
 # Usage: menu_print_e2e.sh <fehrest> <fehrest-build> <fehrest-dump> <sample.tsv>
 set -euo pipefail
@@ -111,19 +112,19 @@ grep -qF "{ESC 2: line spacing 1/6 inch}" <<< "$dump" || fail "dump: $dump"
 grep -qF "{FF}" <<< "$dump" || fail "dump without a form feed"
 grep -qF "┌─" <<< "$dump" || fail "dump without the frame"
 
-# A printer that is not ready: with no lp to hand the job to, F7 on a result
-# window ends the run with error 160 and the terminal is put back.
-nolp="$TMUX_STATE/no-lp"
-mkdir -p "$nolp"
+# A printer that is not ready: the fehrest-print beside the program finds no
+# scheduler to hand the job to, and F7 on a result window ends the run with
+# error 160 and the terminal is put back.
 tmux_stop
-tmux_start 80 25 xterm-256color "$work" env PATH="$nolp" "$fehrest"
+tmux_start 80 25 xterm-256color "$work" env CUPS_SERVER="$TMUX_STATE/no-scheduler.sock" \
+    "$fehrest"
 tmux_skip_title Space
 tmux_text "fhf "
 tmux_keys F3
 tmux_wait_for "۲]" 10
 tmux_keys F7
 tmux_wait_exit 10
-[[ $TMUX_EXIT_STATUS == 160 ]] || fail "exit status $TMUX_EXIT_STATUS without lp"
+[[ $TMUX_EXIT_STATUS == 160 ]] || fail "exit status $TMUX_EXIT_STATUS without a scheduler"
 grep -q "^Runtime error 160 at PRN" "$TMUX_STATE/stderr" || fail "report: $(cat "$TMUX_STATE/stderr")"
 tmux_terminal_restored
 echo "menu and printing: ok"

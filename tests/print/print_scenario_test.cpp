@@ -116,13 +116,10 @@ TEST(PrintScenario, ExitFromTheMenuEndsTheRun) {
 TEST(PrintScenario, PrinterNotReadyEndsTheRunWithError160) {
     SampleDir sample;
     ASSERT_TRUE(sample.built);
-    TempDir noLp;
-    const std::string path = std::getenv("PATH");
-    ::setenv("PATH", noLp.path().c_str(), 1);
     test::Run run;
+    run.program->printer.path = sample.dir.File("no-fehrest-print");
     SearchBab(SkipTitle(run.keys)).Ext(kScanF7).NoKey(400);
     RunResult r = run.In(sample.dir.path());
-    ::setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(r.status, 160);
     EXPECT_EQ(r.message.rfind("Runtime error 160 at PRN", 0), 0u) << r.message;
 }

@@ -148,12 +148,11 @@ class RecordingBackend final : public Backend {
     bool cursorShown_ = false;
 };
 
-// The sample index's data files, an empty TEMP/, and an lp that keeps each job
-// it takes in PRINTED, beside TEMP/.
+// The sample index's data files, an empty TEMP/, and a stand-in for
+// fehrest-print that keeps each job it takes in PRINTED, beside TEMP/.
 struct SampleDir {
     TempDir dir;
     bool built = false;
-    std::string oldPath;
 
     SampleDir() {
         const char* source = std::getenv("FEHREST_SOURCE_DIR");
@@ -167,13 +166,11 @@ struct SampleDir {
             return;
         fs::create_directory(dir.File("TEMP"));
         fs::create_directory(dir.File("bin"));
-        WriteFile(dir.File("bin/lp"), "#!/bin/sh\nexec cat >>'" + dir.File("PRINTED") + "'\n");
-        ::chmod(dir.File("bin/lp").c_str(), 0755);
-        oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-        ::setenv("PATH", (dir.path() + "/bin:/usr/bin:/bin").c_str(), 1);
+        WriteFile(Printer(), "#!/bin/sh\nexec /bin/cat >>'" + dir.File("PRINTED") + "'\n");
+        ::chmod(Printer().c_str(), 0755);
         built = true;
     }
-    ~SampleDir() { ::setenv("PATH", oldPath.c_str(), 1); }
+    std::string Printer() const { return dir.File("bin/fehrest-print"); }
 
     // Each file in TEMP/ and the spooler's jobs, by name, with its hash.
     std::vector<std::string> Files() const {
@@ -223,6 +220,7 @@ std::vector<std::string> RecordSession(const std::string& name, void (*script)(H
     RecordingBackend recorder(keys);
     auto program = std::make_unique<Program>();
     program->console.backend = &recorder;
+    program->printer.path = sample.Printer();
     const fs::path back = fs::current_path();
     fs::current_path(sample.dir.path());
     ResetFileLayer();
@@ -289,6 +287,7 @@ std::vector<std::string> RecordRandomKeys(unsigned seed, long keyCount) {
     for (bool more = true; more;) {
         auto p = std::make_unique<Program>();
         p->console.backend = &recorder;
+        p->printer.path = sample.Printer();
         keys.program = p.get();
         try {
             ends.push_back(std::to_string(RunFehrest(*p)));

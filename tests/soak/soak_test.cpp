@@ -32,8 +32,8 @@ void CloseRunFiles(Program& p) {
     CloseFile(p.words.list);
 }
 
-// The sample's data files, an empty TEMP, and a spooler that takes any job, so
-// that printing to the printer costs no real printer.
+// The sample's data files, an empty TEMP, and a stand-in for fehrest-print
+// that takes any job, so that printing to the printer costs no real printer.
 void PrepareWorkDir(const test::TempDir& dir) {
     const char* source = std::getenv("FEHREST_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
@@ -46,9 +46,8 @@ void PrepareWorkDir(const test::TempDir& dir) {
     ASSERT_TRUE(tools::WriteDataFiles(out, dir.path(), error)) << error;
     ASSERT_EQ(::mkdir(dir.File("TEMP").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(dir.File("bin").c_str(), 0755), 0);
-    test::WriteFile(dir.File("bin/lp"), "#!/bin/sh\nexec cat >/dev/null\n");
-    ASSERT_EQ(::chmod(dir.File("bin/lp").c_str(), 0755), 0);
-    ::setenv("PATH", (dir.path() + "/bin:/usr/bin:/bin").c_str(), 1);
+    test::WriteFile(dir.File("bin/fehrest-print"), "#!/bin/sh\nexec /bin/cat >/dev/null\n");
+    ASSERT_EQ(::chmod(dir.File("bin/fehrest-print").c_str(), 0755), 0);
 }
 
 TEST(RandomKeySoak, SampleIndexKeepsItsInvariants) {
@@ -63,6 +62,7 @@ TEST(RandomKeySoak, SampleIndexKeepsItsInvariants) {
     for (bool more = true; more;) {
         auto p = std::make_unique<Program>();
         p->console.backend = &keys;
+        p->printer.path = dir.File("bin/fehrest-print");
         keys.program = p.get();
         ++keys.counts.runs;
         try {
