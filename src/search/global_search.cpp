@@ -40,6 +40,17 @@ void Write(SearchRun& run, const SearchEntry& e, std::uint8_t kind) {
     AppendResultEntry(*run.file, ResultEntry{e.index, e.levelMark, kind});
 }
 
+// An entry written after a hit: itself a hit when it is the next match
+// (r - 1), which it then takes; returns the next match.
+std::int32_t WriteFollowing(Program& p, SearchRun& run, const SearchEntry& e, std::int32_t r) {
+    if (e.index != r - 1) {
+        Write(run, e, kKindContext);
+        return r;
+    }
+    Write(run, e, kKindHit);
+    return FindNextWordOfKey(p, run.key);
+}
+
 // Walks back from the entry just read over the run of entries that share the
 // number `of` picks; the previous entry ends as the earliest entry of that run.
 template <typename Reader, typename Number>
@@ -89,22 +100,28 @@ void WriteOwningTitles(SearchRun& run, Reader& reader, std::int32_t hit) {
     }
 }
 
+// The hit and the lines after it that share its numbers. Such a line that is
+// the next match (r - 1) is marked as a hit in place and takes no hit group of
+// its own, as a descendant does: a run of K lines that all hold the word then
+// stands once, not K(K+1)/2 times. Returns the next match.
 template <typename Reader>
-void WriteHitAndContinuations(SearchRun& run, Reader& reader, std::int32_t hit) {
+std::int32_t WriteHitAndContinuations(Program& p, SearchRun& run, Reader& reader,
+                                      std::int32_t hit) {
     const SearchEntry& e = reader.current;
     AppendResultEntry(*run.file, ResultEntry{hit, run.hitLevel, kKindHit});
     run.lastMain = e.mainNo;
     run.lastSub = e.subNo;
     run.lastPart = e.partNo;
     run.lastWritten = hit;
-    if (AtEnd(reader)) return;
+    std::int32_t r = FindNextWordOfKey(p, run.key);
+    if (AtEnd(reader)) return r;
     for (;;) {
         ReadOn(reader);
         const SearchEntry& c = reader.current;
         if (c.index < 0 || c.mainNo != run.lastMain || c.subNo != run.lastSub ||
             c.partNo != run.lastPart)
-            return;
-        Write(run, c, kKindContext);
+            return r;
+        r = WriteFollowing(p, run, c, r);
         run.lastWritten = c.index;
     }
 }
@@ -120,12 +137,7 @@ std::int32_t WriteDescendants(Program& p, SearchRun& run, Reader& reader, std::i
         const SearchEntry& d = reader.current;
         if (d.index < 0 || d.mainNo != mainNo || (run.hitLevel == '/' && d.subNo != subNo))
             return r;
-        if (d.index == r - 1) {
-            Write(run, d, kKindHit);
-            r = FindNextWordOfKey(p, run.key);
-        } else {
-            Write(run, d, kKindContext);
-        }
+        r = WriteFollowing(p, run, d, r);
     }
 }
 
@@ -151,9 +163,8 @@ std::int32_t HandleHitGroup(Program& p, SearchRun& run, Reader& reader, std::int
     const std::int32_t hit = r - 1;
     ReadIndexEntry(reader, hit);
     WriteOwningTitles(run, reader, hit);
-    WriteHitAndContinuations(run, reader, hit);
+    r = WriteHitAndContinuations(p, run, reader, hit);
     ReadIndexEntry(reader, run.lastWritten);
-    r = FindNextWordOfKey(p, run.key);
     r = WriteDescendants(p, run, reader, r);
     PollForCancel(p, run, reader);
     return r;

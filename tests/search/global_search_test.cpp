@@ -86,6 +86,37 @@ TEST_F(GlobalSearchTest, SubTitleHitTakesItsOwnSubtreeOnly) {
     EXPECT_EQ(b().slots[1].header.subHits, 1);
 }
 
+// A part title and the K address lines under it all hold the word: the lines
+// after the hit that are the next matches are marked in place, so each line
+// stands once (K + 3 entries, not K(K+1)/2 more). A line of the run holding a
+// second word that begins with the key stands again in a group of its own.
+TEST_F(GlobalSearchTest, ARunOfLinesHoldingTheWordStandsOnce) {
+    constexpr int kLines = 50, kTwoWords = 40;  // entry kTwoWords holds "ab" and "abc"
+    std::vector<Record> index = {{"M", '*', 1, 0, 0}, {"S", '/', 1, 1, 0}, {"P", '.', 1, 1, 1}};
+    std::vector<WordRec> words = {{"ab", '.', 3}};
+    std::vector<Written> expected = {{0, '*', 2}, {1, '/', 2}, {2, '.', 1}};
+    for (int i = 0; i < kLines; ++i) {
+        const int entry = static_cast<int>(index.size());
+        index.push_back({"addr", i == 7 ? ' ' : '=', 1, 1, 1});
+        if (i != 7) words.push_back({"ab", '=', entry + 1});
+        expected.push_back({entry, i == 7 ? ' ' : '=', i == 7 ? 2 : 1});
+    }
+    index.push_back({"M2", '*', 2, 0, 0});
+    words.push_back({"abc", '=', kTwoWords + 1});
+    const std::size_t once = expected.size();
+    for (int entry = kTwoWords; entry < kLines + 3; ++entry)
+        expected.push_back({entry, '=', entry == kTwoWords ? 1 : 2});
+    CloseProgramFiles(*program);
+    Open(index, words);
+
+    F3("ab");
+    EXPECT_EQ(once, kLines + 3u);
+    ASSERT_EQ(b().slots[1].entryCount, static_cast<std::int32_t>(expected.size()));
+    EXPECT_EQ(ResultFile(1), ResultFileBytes("ab", "./*--", expected));
+    EXPECT_EQ(b().slots[1].header.partHits, 1);
+    EXPECT_EQ(b().slots[1].header.mainHits + b().slots[1].header.subHits, 0);
+}
+
 TEST_F(GlobalSearchTest, FruitlessOrRefusedSearchesMakeNoWindow) {
     F3("");  // an empty line only resets
     EXPECT_EQ(program->loop.messageCode, 0);

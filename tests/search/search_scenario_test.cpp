@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "app/main_screen.h"
 #include "builder.h"
@@ -40,14 +41,17 @@ const std::string kDarvish = KeysFor(U"درویش");
 class SearchScenario : public ::testing::Test {
   protected:
     void SetUp() override {
+        WriteDataFiles(kSource);
+        std::filesystem::create_directory(work.File("TEMP"));
+        SkipTitle(run.keys);
+    }
+    void WriteDataFiles(const std::string& source) {
         tools::BuildOutput out;
         tools::BuildError err;
-        ASSERT_TRUE(tools::BuildFromSource(kSource, 24, out, err)) << err.message;
+        ASSERT_TRUE(tools::BuildFromSource(source, 24, out, err)) << err.message;
         WriteFile(work.File(kIndexFileName), out.index);
         WriteFile(work.File(kWordTreeFileName), out.tree);
         WriteFile(work.File(kWordListFileName), out.list);
-        std::filesystem::create_directory(work.File("TEMP"));
-        SkipTitle(run.keys);
     }
     // Starts the program and runs until the script is used up.
     RunResult Go() { return run.In(work.dir.path()); }
@@ -118,6 +122,28 @@ TEST_F(SearchScenario, F3MakesAResultWindowThatF6F10SwitchAndClose) {
     run.keys.Ext(kScanAltX);
     More();
     EXPECT_FALSE(p().loop.running);
+}
+
+// On the sample index, F3 on «باب» marks every address line once, the two
+// under one part title included.
+TEST_F(SearchScenario, EachEntryOfTheSampleStandsOnceForBab) {
+    std::string source = ReadFile(FEHREST_SAMPLE_INDEX);
+    long holding = 0;  // lines, each one entry: one holds the word twice
+    for (std::size_t at = source.find("باب"); at != std::string::npos;
+         at = source.find("باب", source.find('\n', at)))
+        ++holding;
+    WriteDataFiles(source);
+    run.keys.Text(KeysFor(U"باب") + " ").Ext(kScanF3);
+    EXPECT_TRUE(Go().scriptEnded);
+    ASSERT_EQ(p().browser.currentSlot, 1);
+    const std::string entries = ReadFile(ResultPath(1)).substr(512);
+    std::set<std::string> records;
+    long hits = 0;
+    for (std::size_t at = 0; at + 6 <= entries.size(); at += 6) {
+        EXPECT_TRUE(records.insert(entries.substr(at, 4)).second) << "entry " << at / 6;
+        hits += entries[at + 5] == 1;
+    }
+    EXPECT_EQ(hits, holding);
 }
 
 TEST_F(SearchScenario, ACorruptWordTreeEndsTheStartWithRuntimeError100) {
