@@ -40,6 +40,8 @@ bool BeginsWith(const std::string& word, const std::string& key) {
     return word.compare(0, key.size(), key) == 0;
 }
 
+}  // namespace
+
 sqlite3* MakeFts(const std::vector<ListWord>& words) {
     std::map<std::int32_t, std::string> byEntry;
     for (const ListWord& w : words) byEntry[w.entry] += FtsText(w.word) + " ";
@@ -58,6 +60,8 @@ sqlite3* MakeFts(const std::vector<ListWord>& words) {
     Exec(db, "INSERT INTO words(words) VALUES('optimize')");
     return db;
 }
+
+namespace {
 
 // The word with the most records; a word of a single record that begins no
 // other word (from the middle of the list, which is sorted); and three letters
@@ -188,8 +192,15 @@ std::int64_t FtsFirst(BenchIndex& b, const std::string& logical) {
 }
 
 void FtsHitList(BenchIndex& b, const std::string& logical, std::vector<std::int64_t>& into) {
-    static sqlite3_stmt* all =
-        Prepare(b.fts, "SELECT rowid FROM words WHERE words MATCH ?1", SQLITE_PREPARE_PERSISTENT);
+    FtsHitList(b.fts, logical, into);
+}
+
+void FtsHitList(sqlite3* db, const std::string& logical, std::vector<std::int64_t>& into) {
+    static std::map<sqlite3*, sqlite3_stmt*> statements;
+    sqlite3_stmt*& all = statements[db];
+    if (!all)
+        all =
+            Prepare(db, "SELECT rowid FROM words WHERE words MATCH ?1", SQLITE_PREPARE_PERSISTENT);
     BindPrefix(all, logical);
     into.clear();
     while (sqlite3_step(all) == SQLITE_ROW) into.push_back(sqlite3_column_int64(all, 0));

@@ -58,6 +58,10 @@ struct ListWord {
     std::int32_t entry;
 };
 std::vector<ListWord> ParseWordList(const std::string& list);
+// An in-memory FTS5 table of the words of each entry, and its hit list for a
+// prefix (any table: the statement is prepared once for each).
+sqlite3* MakeFts(const std::vector<ListWord>& words);
+void FtsHitList(sqlite3* db, const std::string& logical, std::vector<std::int64_t>& into);
 long PrefixCount(const std::vector<ListWord>& words, const std::string& key);
 std::string MostFrequentWord(const std::vector<ListWord>& words);
 
