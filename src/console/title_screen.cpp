@@ -77,7 +77,12 @@ void Wait(Console& c, Keyboard& k, std::int32_t limit) {
     constexpr long kBatchMicros = static_cast<long>(kPollsPerPause) * kPollMicroseconds;
     std::int32_t count = 0;
     Clock::time_point batchStart = Clock::now();
+    // The page is shown once no key is found: a key typed ahead skips it
+    // before it costs a frame.
+    bool shown = false;
     while (count < limit && !KeyPressed(c)) {
+        if (!shown) c.backend->Show(ViewOf(c));
+        shown = true;
         if (++count % kPollsPerPause != 0) continue;
         long spent = static_cast<long>(
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - batchStart)

@@ -29,8 +29,8 @@ class Backend {
     virtual ~Backend() = default;
     // Brings the display up to date with the screen.
     virtual void Show(const ScreenView& console) = 0;
-    // The key-pressed test: shows the screen, then tells without waiting
-    // whether a key is ready.
+    // The key-pressed test: tells without waiting whether a key is ready. It
+    // shows nothing; a caller that polls after drawing calls Show first.
     virtual bool KeyWaiting(const ScreenView& console) = 0;
     // Shows the screen, then waits for one key.
     virtual KeyEvent ReadKey(const ScreenView& console) = 0;

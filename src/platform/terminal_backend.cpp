@@ -428,10 +428,10 @@ bool TerminalBackend::KeyReady() {
     return true;
 }
 
-bool TerminalBackend::KeyWaiting(const ScreenView& screen) {
-    if (KeyReady()) return true;
-    Show(screen);
-    return false;
+// A poll draws nothing: a long task polls between steps that leave the screen
+// as it was, and what it does draw it shows itself.
+bool TerminalBackend::KeyWaiting(const ScreenView&) {
+    return KeyReady();
 }
 
 KeyEvent TerminalBackend::ReadKey(const ScreenView& screen) {

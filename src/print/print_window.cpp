@@ -51,6 +51,9 @@ struct PrintJob {
     std::int16_t pageNumber = 0;
     std::int16_t lineCount = 0;
     bool printing = true;
+    // Whether the screen changed since the terminal was last brought up to
+    // date: a poll that finds no key shows it then, and no other poll does.
+    bool screenChanged = true;
 };
 
 // The phrase as the window header shows it: a "/" phrase keeps its order.
@@ -126,10 +129,15 @@ void PrintEntry(Program& p, PrintJob& job) {
 
 // Esc asks the cancel question on a saved screen; any other key is dropped.
 void CheckCancel(Program& p, PrintJob& job) {
-    if (!KeyPressed(p.console)) return;
+    if (!KeyPressed(p.console)) {
+        if (job.screenChanged) p.console.backend->Show(ViewOf(p.console));
+        job.screenChanged = false;
+        return;
+    }
     GetKey(p.console, p.keyboard);
     if (p.keyboard.KeyExtended || p.keyboard.KeyCode != kKeyEscape) return;
     if (AskToCancel(p.console, p.keyboard, p.colours)) job.printing = false;
+    job.screenChanged = true;  // the question's screen went
 }
 
 // The first TEMP/OUTPUT.N after the last one this run wrote that does not exist

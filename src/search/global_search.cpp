@@ -28,6 +28,9 @@ struct SearchRun {
     std::int32_t lastWritten = 0;
     std::uint8_t hitLevel = '-';
     bool goOn = true;
+    // Whether the screen changed since the terminal was last brought up to
+    // date: a poll that finds no key shows it then, and no other poll does.
+    bool screenChanged = true;
 };
 
 template <typename Reader>
@@ -143,12 +146,17 @@ std::int32_t WriteDescendants(Program& p, SearchRun& run, Reader& reader, std::i
 
 template <typename Reader>
 void PollForCancel(Program& p, SearchRun& run, Reader& reader) {
-    if (!KeyPressed(p.console)) return;
+    if (!KeyPressed(p.console)) {
+        if (run.screenChanged) p.console.backend->Show(ViewOf(p.console));
+        run.screenChanged = false;
+        return;
+    }
     // The entries are whole before anything that waits for a key can look.
     Settle(reader);
     GetKey(p.console, p.keyboard);
-    if (!p.keyboard.KeyExtended && p.keyboard.KeyCode == kKeyEscape)
-        if (AskToCancel(p.console, p.keyboard, p.colours)) run.goOn = false;
+    if (p.keyboard.KeyExtended || p.keyboard.KeyCode != kKeyEscape) return;
+    if (AskToCancel(p.console, p.keyboard, p.colours)) run.goOn = false;
+    run.screenChanged = true;  // the question's screen went
 }
 
 // One match taken at the head of the search loop; returns the next match.

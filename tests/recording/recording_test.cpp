@@ -95,8 +95,8 @@ TerminalStrings Xterm() {
 }
 
 // Shows the console through the screen writer wherever a terminal backend
-// would (before every poll and every key read) and hashes what would go out;
-// the keys come from the backend it wraps.
+// would (when asked to, and before every key read) and hashes what would go
+// out; the keys come from the backend it wraps.
 class RecordingBackend final : public Backend {
   public:
     explicit RecordingBackend(Backend& keys) : keys_(keys) {
@@ -108,11 +108,14 @@ class RecordingBackend final : public Backend {
         Record(c);
         keys_.Show(c);
     }
-    bool KeyWaiting(const ScreenView& c) override {
-        Record(c);
-        return keys_.KeyWaiting(c);
-    }
+    bool KeyWaiting(const ScreenView& c) override { return keys_.KeyWaiting(c); }
+    // The screen the program waits on at each key: what the user sees, however
+    // the bytes that brought it there went.
     KeyEvent ReadKey(const ScreenView& c) override {
+        cells.Add(c.cells, kScreenBytes);
+        const int cursor[3] = {c.cursorColumn + 1, c.cursorRow + 1, c.cursorVisible ? 1 : 0};
+        cells.Add(cursor, sizeof cursor);
+        ++waits;
         Record(c);
         return keys_.ReadKey(c);
     }
@@ -128,6 +131,8 @@ class RecordingBackend final : public Backend {
     ScreenWriter writer;
     Hash screen;
     long updates = 0;
+    Hash cells;
+    long waits = 0;
 
   private:
     // An update that sends nothing is no update: how often the program asks
@@ -226,9 +231,11 @@ std::vector<std::string> RecordSession(const std::string& name, void (*script)(H
     ResetFileLayer();
     const std::string end = EndOf(*program);
     fs::current_path(back);
-    std::vector<std::string> lines{name + " screen " + recorder.screen.Hex() + " " +
-                                       std::to_string(recorder.updates) + " updates",
-                                   name + " end " + end};
+    std::vector<std::string> lines{
+        name + " cells " + recorder.cells.Hex() + " " + std::to_string(recorder.waits),
+        name + " screen " + recorder.screen.Hex() + " " + std::to_string(recorder.updates) +
+            " updates",
+        name + " end " + end};
     for (const std::string& file : sample.Files()) lines.push_back(name + " " + file);
     return lines;
 }
@@ -311,11 +318,12 @@ std::vector<std::string> RecordRandomKeys(unsigned seed, long keyCount) {
     Hash endHash;
     for (const std::string& e : ends) endHash.Add(e);
     const std::string name = "random-" + std::to_string(seed);
-    std::vector<std::string> lines{name + " screen " + recorder.screen.Hex() + " " +
-                                       std::to_string(recorder.updates) + " updates",
-                                   name + " end " + std::to_string(ends.size()) + " runs " +
-                                       endHash.Hex() + " " + std::to_string(keys.counts.keys) +
-                                       " keys"};
+    std::vector<std::string> lines{
+        name + " cells " + recorder.cells.Hex() + " " + std::to_string(recorder.waits),
+        name + " screen " + recorder.screen.Hex() + " " + std::to_string(recorder.updates) +
+            " updates",
+        name + " end " + std::to_string(ends.size()) + " runs " + endHash.Hex() + " " +
+            std::to_string(keys.counts.keys) + " keys"};
     for (const std::string& file : sample.Files()) lines.push_back(name + " " + file);
     return lines;
 }
