@@ -18,12 +18,17 @@
 // SQLite holds its in-memory database.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <map>
+#include <memory>
+
 #include "bench/support/side_by_side.h"
 #include "bench_index.h"
 #include "persian/text_order.h"
 #include "search/global_search.h"
 #include "search/go_to_word.h"
 #include "search/word_index.h"
+#include "support/scenario.h"
 
 namespace fehrest::bench {
 namespace {
@@ -116,6 +121,59 @@ void BM_WordIndexHitList(benchmark::State& state) {
     state.counters["fts5_hits"] = static_cast<double>(ftsHits.size());
 }
 
+// K address lines under one part title, the title and every line holding the
+// same word: one F3 writes the main and sub titles, the part title and the K
+// lines once each (K + 3 entries), in a working directory of its own.
+struct RunOfLines {
+    test::TempDir dir;
+    std::string word;
+};
+
+const RunOfLines& TheRunOfLines(int lines) {
+    static std::map<int, std::unique_ptr<RunOfLines>> built;
+    std::unique_ptr<RunOfLines>& x = built[lines];
+    if (!x) {
+        x = std::make_unique<RunOfLines>();
+        std::string source =
+            "level\tmain\tsub\tpart\ttext\n*\t1\t0\t0\tعنوان\n/\t1\t1\t0\tفرعی\n"
+            ".\t1\t1\t1\tژاله\n";
+        for (int i = 0; i < lines; ++i) source += "=\t1\t1\t1\tژاله " + std::to_string(i) + "\n";
+        source += "*\t2\t0\t0\tپایان\n";
+        const tools::BuildOutput out = Built(source);
+        PlaceDataFiles(x->dir.path(), out);
+        for (const ListWord& w : ParseWordList(out.list))
+            if (w.entry == 3) x->word = w.word;
+    }
+    std::filesystem::current_path(x->dir.path());
+    return *x;
+}
+
+// F3 over the run: the mean time of one, and the entries written as a row of
+// their own. Closing the window, which deletes its file, is left out.
+void BM_GlobalSearchOverARun(benchmark::State& state, bool entriesRow) {
+    const int lines = static_cast<int>(state.range(0));
+    const RunOfLines& x = TheRunOfLines(lines);
+    std::unique_ptr<Program> p = OpenProgramHere();
+    std::int32_t written = 0;
+    double seconds = 0;
+    long searches = 0;
+    for (auto _ : state) {
+        SetSearchLine(*p, x.word);
+        const BenchClock::time_point start = BenchClock::now();
+        SearchAll(*p);
+        seconds += SecondsSince(start);
+        ++searches;
+        written = p->browser.slots[p->browser.currentSlot].entryCount;
+        CloseCurrentWindow(*p);
+    }
+    CloseProgramFiles(*p);
+    if (written != lines + 3) state.SkipWithError("not K + 3 entries written");
+    state.counters["entries_written"] = written;
+    state.counters["ours"] =
+        entriesRow ? written : PerOperation(seconds, searches, TimeUnit::kMilliseconds);
+    state.SetLabel(entriesRow ? "entries" : "ms");
+}
+
 enum class SearchWord { kMarker, kCommonest };
 
 // One F3 on a freshly opened run state, as the first search after start-up
@@ -170,6 +228,18 @@ BENCHMARK(BM_GlobalSearch)
 BENCHMARK(BM_WordIndexHitList)
     ->Name("hit list alone (diagnostic), most frequent word")
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GlobalSearchOverARun, time, false)
+    ->Name("F3 over address lines under one part title, all holding the word")
+    ->ArgName("lines")
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GlobalSearchOverARun, entries, true)
+    ->Name("entries written by F3 over address lines under one part title")
+    ->ArgName("lines")
+    ->Arg(4000)
+    ->Iterations(1)
+    ->Repetitions(1)  // counted, not timed
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GlobalSearchBytes, marker, SearchWord::kMarker)
     ->Name("global search bytes read, marker word")
     ->ArgNames({"entries", "hits"})
