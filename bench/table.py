@@ -3,9 +3,13 @@
 
 A benchmark is a row when it sets the counter `ours` (and `peer` when it has
 one); its label is "<unit>" or "<unit>;<peer name>". The row shows the median
-of the repetitions. A counter `pty_alone` adds a row after it: the same
-measure for the pty alone, for reading the row against. Benchmarks without
-`ours` are diagnostics and stay in the JSON only. Standard library only.
+of the repetitions for ours and the peer, and the median of the ratios the
+repetitions gave one by one, with their range (lowest to highest) beside it:
+ours and the peer are timed in turn within each repetition, so each ratio is
+one the machine of that moment gave. A counter `pty_alone` adds a row after
+it: the same measure for the pty alone, for reading the row against.
+Benchmarks without `ours` are diagnostics and stay in the JSON only. Standard
+library only.
 
     python3 bench/table.py build/bench-results/*.json
 """
@@ -52,36 +56,58 @@ def title(run_name):
     return f"{base} ({', '.join(shown)})" if shown else base
 
 
-def ratio(ours, peer, unit):
+def median(values):
+    ordered = sorted(values)
+    n = len(ordered)
+    if n == 0:
+        return None
+    return ordered[n // 2] if n % 2 else (ordered[n // 2 - 1] + ordered[n // 2]) / 2
+
+
+def speedup(ours, peer, unit):
+    """How many times faster ours is (time units), or the share of ours (counts)."""
     if not ours or not peer:
+        return None
+    return peer / ours if unit in TIME_UNITS else ours / peer
+
+
+def ratio_text(value, unit, low=None, high=None):
+    if value is None:
         return "—"
     if unit in TIME_UNITS:
-        if peer >= ours:
-            return f"{peer / ours:.1f}× faster"
-        return f"{ours / peer:.1f}× slower"
-    share = ours / peer
-    noun = COUNT_NOUNS.get(unit, unit)
-    return f"{share:.2f}× the {noun}" if share < 10 else f"{share:.0f}× the {noun}"
+        if value >= 1:
+            text = f"{value:.1f}× faster"
+            span = (low, high)
+        else:
+            text = f"{1 / value:.1f}× slower"
+            span = (1 / high, 1 / low) if low and high else (None, None)
+    else:
+        noun = COUNT_NOUNS.get(unit, unit)
+        text = f"{value:.2f}× the {noun}" if value < 10 else f"{value:.0f}× the {noun}"
+        span = (low, high)
+    if span[0] is not None and span[1] is not None and low != high:
+        digits = 1 if unit in TIME_UNITS else 2
+        text += f" ({span[0]:.{digits}f}–{span[1]:.{digits}f})"
+    return text
 
 
-def median_runs(benchmarks):
-    """The median aggregate of every benchmark; a benchmark run once stands as it is."""
+def runs_by_name(benchmarks):
+    """Each benchmark's repetitions in the order they first came: its iteration
+    runs, or its median aggregate where the file holds aggregates only."""
+    iterations = {}
     medians = {}
-    singles = {}
+    order = []
     for b in benchmarks:
         name = b.get("run_name", b.get("name", "?"))
+        if name not in order:
+            order.append(name)
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":
                 medians[name] = b
         else:
-            singles.setdefault(name, b)
-    ordered = []
-    for b in benchmarks:
-        name = b.get("run_name", b.get("name", "?"))
-        chosen = medians.get(name) or singles.get(name)
-        if chosen is not None and chosen not in ordered:
-            ordered.append(chosen)
-    return ordered
+            iterations.setdefault(name, []).append(b)
+    return [(name, iterations.get(name) or [medians[name]]) for name in order
+            if name in iterations or name in medians]
 
 
 def load(path, problems):
@@ -128,29 +154,30 @@ def machine_line(contexts):
 
 def rows_of(data, source, problems):
     rows = []
-    for b in median_runs(data.get("benchmarks", [])):
-        if b.get("error_occurred"):
-            problems.append(f"{source}: {b.get('run_name', b.get('name'))}: {b.get('error_message', 'failed')}")
+    for name, runs in runs_by_name(data.get("benchmarks", [])):
+        failed = [b for b in runs if b.get("error_occurred")]
+        if failed:
+            problems.append(f"{source}: {name}: {failed[0].get('error_message', 'failed')}")
             continue
-        if "ours" not in b:
+        if "ours" not in runs[0]:
             continue
-        unit, _, peer_name = b.get("label", "").partition(";")
-        ours = b["ours"]
-        peer = b.get("peer")
-        rows.append(
-            [
-                title(b.get("run_name", b.get("name", "?"))),
-                number(ours),
-                f"{peer_name or 'peer'} {number(peer)}" if peer is not None else "—",
-                ratio(ours, peer, unit) if peer is not None else "—",
-                unit or "—",
-            ]
-        )
-        if "pty_alone" in b:
+        unit, _, peer_name = runs[0].get("label", "").partition(";")
+        ours = median([b["ours"] for b in runs])
+        row_title = title(name)
+        if runs[0].get("peer") is not None:
+            peer = median([b["peer"] for b in runs])
+            ratios = [r for r in (speedup(b["ours"], b.get("peer"), unit) for b in runs) if r]
+            low, high = (min(ratios), max(ratios)) if ratios else (None, None)
+            peer_text = f"{peer_name or 'peer'} {number(peer)}"
+            ratio = ratio_text(median(ratios) if ratios else None, unit, low, high)
+        else:
+            peer_text = ratio = "—"
+        rows.append([row_title, number(ours), peer_text, ratio, unit or "—"])
+        if "pty_alone" in runs[0]:
             rows.append(
                 [
-                    title(b.get("run_name", b.get("name", "?"))) + ": the pty's round trip alone (diagnostic)",
-                    number(b["pty_alone"]),
+                    row_title + ": the pty's round trip alone (diagnostic)",
+                    number(median([b["pty_alone"] for b in runs])),
                     "—",
                     "—",
                     unit or "—",
@@ -184,7 +211,8 @@ def main(paths):
         print(line)
     reps = sorted({r for r in repetitions if r})
     runs = f"Medians of {'/'.join(map(str, reps))} repetitions" if reps else "Single runs"
-    print(f"{runs}; ours and the peer timed in turn in the same benchmark. "
+    print(f"{runs}; ours and the peer timed in turn in each repetition, the ratio the median "
+          "of the repetitions' own, their lowest and highest in brackets. "
           "Reproduce with `bench/run`.")
     for p in problems:
         print(f"- {p}")
