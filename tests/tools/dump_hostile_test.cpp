@@ -104,6 +104,12 @@ const Defect kDefects[] = {
      nullptr, "not a number"},
     {"truncated index", [](BuildOutput& f) { f.index.resize(f.index.size() - 1); }, nullptr,
      "112-byte records"},
+    {"more entries than a word record can name",
+     [](BuildOutput& f) {
+         const std::string last = f.index.substr(f.index.size() - kIndexRecordLength);
+         while (f.index.size() < (kMaxEntries + 1u) * kIndexRecordLength) f.index += last;
+     },
+     nullptr, "100000 entries; a word record can name only the first 99999"},
 };
 
 TEST(DumpHostile, EachDefectGivesItsMessage) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "builder.h"
 #include "code_page_text.h"
 #include "data_files.h"
 #include "dump.h"
@@ -80,6 +81,11 @@ bool IsNumberField(std::string_view field) {
 }
 
 void CheckIndexRecords(Checker& c, const std::vector<IndexRecordView>& records) {
+    // A word record names its entry in five digits: the entries past those
+    // can hold no word, and no search finds them.
+    if (records.size() > static_cast<std::size_t>(kMaxEntries))
+        c.Report("%s: %zu entries; a word record can name only the first %d", kIndexFileName,
+                 records.size(), kMaxEntries);
     for (std::size_t r = 0; r < records.size(); ++r) {
         const IndexRecordView& e = records[r];
         const int n = static_cast<int>(r + 1);
