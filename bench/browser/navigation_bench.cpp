@@ -6,13 +6,16 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 #include "browser/browse_window.h"
 #include "browser/index_store.h"
+#include "builder.h"
 #include "pty_driver.h"
 #include "records/program.h"
 #include "support/scenario.h"
@@ -93,6 +96,98 @@ void BM_RedrawOnly(benchmark::State& state) {
         DrawWindow(p);
     }
 }
+
+// The largest index the formats allow (a word record names its entry in five
+// digits), with only main titles shown: one main title every `gap` entries
+// and address lines between, which the level filter hides. A filtered key
+// must find the shown entries around the window without its cost growing
+// with the hidden ones between them.
+constexpr int kLargestIndex = 99999;
+
+struct GappedIndex {
+    test::TempDir dir;
+    std::unique_ptr<Program> program;
+    explicit GappedIndex(int gap) {
+        std::string source = "level\tmain\tsub\tpart\ttext\n";
+        int mainNo = 0;
+        for (int e = 0; e < kLargestIndex; ++e) {
+            if (e % gap == 0)
+                source += "*\t" + std::to_string(++mainNo) + "\t0\t0\tعنوان\n";
+            else
+                source += "=\t" + std::to_string(mainNo) + "\t1\t1\tباب\n";
+        }
+        tools::BuildOutput out;
+        tools::BuildError err;
+        if (!tools::BuildFromSource(source, tools::kDefaultFanout, out, err))
+            throw std::runtime_error("gapped index: " + err.message);
+        test::WriteFile(dir.File("MELQ01.qdn"), out.index);
+        program = test::ProgramOnIndex(dir.File("MELQ01.qdn"));
+        program->levels.levelSet = "--*---";
+        program->levels.extraSet = "--";
+    }
+};
+
+GappedIndex& TheGappedIndex(int gap) {
+    static std::map<int, std::unique_ptr<GappedIndex>> built;
+    std::unique_ptr<GappedIndex>& x = built[gap];
+    if (!x) x = std::make_unique<GappedIndex>(gap);
+    return *x;
+}
+
+// The mean time of a key and its redraw, from a window whose first line is
+// the main title nearest `from`.
+double FilteredKeyMicros(Program& p, void (*key)(Program&), std::int32_t from, int gap) {
+    constexpr int kKeys = 200;
+    const std::int32_t start = std::min(from / gap * gap, kLargestIndex - 1);
+    double seconds = 0;
+    for (int i = 0; i < kKeys; ++i) {
+        SeekEntry(p, 0, start);
+        DrawWindow(p);
+        p.loop.keyLoop = true;
+        const auto begin = std::chrono::steady_clock::now();
+        key(p);
+        if (!p.loop.keyLoop) DrawWindow(p);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    return seconds * 1e6 / kKeys;
+}
+
+// One row a gap: the slowest of the keys, each also a counter. Down and PgDn
+// start from the top, Up and PgUp from the main title in the middle.
+void BM_FilteredKeys(benchmark::State& state) {
+    const int gap = static_cast<int>(state.range(0));
+    Program& p = *TheGappedIndex(gap).program;
+    struct Case {
+        const char* name;
+        void (*key)(Program&);
+        std::int32_t from;
+    };
+    const Case cases[] = {{"Down", LineDown, 0},
+                          {"PgDn", PageDown, 0},
+                          {"Up", LineUp, kLargestIndex / 2 + 1},
+                          {"PgUp", PageUp, kLargestIndex / 2 + 1},
+                          {"Up_at_end", LineUp, kLargestIndex - 1},
+                          {"PgUp_at_end", PageUp, kLargestIndex - 1}};
+    double worst = 0;
+    for (auto _ : state)
+        for (const Case& c : cases) {
+            const double us = FilteredKeyMicros(p, c.key, c.from, gap);
+            state.counters[c.name] = us;
+            worst = std::max(worst, us);
+        }
+    state.counters["ours"] = worst;
+    state.SetLabel("µs");
+}
+
+BENCHMARK(BM_FilteredKeys)
+    ->Name("filtered key, main titles only, 99,999 entries, slowest of Down, PgDn, Up, PgUp")
+    ->ArgName("gap")
+    ->Arg(1)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // What one key costs in CPU instructions, counted by callgrind over the main
 // loop of the real program in a pty: two runs that differ only in the number
