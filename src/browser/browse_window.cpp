@@ -7,6 +7,7 @@
 
 #include "browser/index_store.h"
 #include "browser/level_filter.h"
+#include "browser/level_positions.h"
 #include "browser/list_drawing.h"
 #include "console/message_line.h"
 #include "persian/search_line.h"
@@ -139,6 +140,14 @@ void DrawThumb(Program& p, int s) {
     WriteChar(c, p.layout.thumbChar);
 }
 
+// Slot 0 at entry n, with n read into currentEntry: where a walk back over
+// the entries one by one stops.
+void SeekToShown(Program& p, std::int32_t n) {
+    SeekEntry(p, 0, n);
+    ReadEntry(p, 0);
+    SeekEntry(p, 0, n);
+}
+
 void AskRedraw(Program& p, std::uint8_t arrow) {
     p.loop.arrowLit = arrow;
     p.loop.keyLoop = false;
@@ -222,9 +231,22 @@ void PageUp(Program& p) {
     WindowSlot& slot = CurrentSlot(p);
     if (slot.firstShown <= 0) return;
     ShowMessage(p.console, p.colours, Str(), 0);
+    const LevelTable levels = LevelTableOf(p.levels);
+    if (const auto shown = PositionedShownClasses(p, s, levels)) {
+        // The listRows-th shown entry back, or entry 0, read as the walk back
+        // would leave it.
+        std::int32_t n = slot.firstShown;
+        for (int k = 0; k < p.layout.listRows && n > 0; ++k) {
+            n = PreviousShownEntry(p.browser.levelPositions, *shown, n);
+            if (n < 0) n = 0;
+            if (k + 1 < p.layout.listRows && n > 0) --n;
+        }
+        SeekToShown(p, n);
+        AskRedraw(p, kArrowLitUp);
+        return;
+    }
     SeekEntry(p, s, slot.firstShown);
     DeferredRecord deferred;
-    const LevelTable levels = LevelTableOf(p.levels);
     int k = 0;
     while (k < p.layout.listRows && slot.current > 0) {
         ReadEntryDeferred(p, s, deferred);
@@ -242,9 +264,16 @@ void LineUp(Program& p) {
     WindowSlot& slot = CurrentSlot(p);
     if (slot.firstShown <= 0) return;
     ShowMessage(p.console, p.colours, Str(), 0);
+    const LevelTable levels = LevelTableOf(p.levels);
+    if (const auto shown = PositionedShownClasses(p, s, levels)) {
+        const std::int32_t n =
+            PreviousShownEntry(p.browser.levelPositions, *shown, slot.firstShown - 1);
+        SeekToShown(p, std::max(n, 0));
+        AskRedraw(p, kArrowLitUp);
+        return;
+    }
     SeekEntry(p, s, slot.firstShown - 1);
     DeferredRecord deferred;
-    const LevelTable levels = LevelTableOf(p.levels);
     ReadEntryDeferred(p, s, deferred);
     while (!ShownAfterRead(p, deferred, levels) && slot.current > 0) {
         SeekRelative(p, s, -1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "browser/level_filter.h"
+#include "browser/level_positions.h"
 #include "browser/level_totals_cache.h"
 #include "records/program.h"
 
@@ -164,7 +165,10 @@ void OpenIndexFile(Program& p) {
 
 namespace {
 
-LevelTotals TallyLevelMarks(File& file, std::int64_t width, std::int32_t entryCount) {
+// The totals, and the class of every record into `classes` when it is given
+// (whole records of the stored width only).
+LevelTotals TallyLevelMarks(File& file, std::int64_t width, std::int32_t entryCount,
+                            std::vector<std::uint8_t>* classes) {
     // Whole records in blocks of 56 KB: a few dozen reads for a large index,
     // and no more memory than browsing needs. The block is filled by the read
     // alone, and the marks are tallied apart from the totals, which the
@@ -173,12 +177,45 @@ LevelTotals TallyLevelMarks(File& file, std::int64_t width, std::int32_t entryCo
     const auto blockBytes = static_cast<std::size_t>(perBlock * width);
     std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[blockBytes]);
     std::array<std::int32_t, 256> tally{};
+    if (classes) classes->assign(static_cast<std::size_t>(entryCount), 0);
+    // A title's own mark decides for it; the lines under a title mostly share
+    // their sub and part fields, so the title level those give is found again
+    // only when the bytes differ.
+    std::uint64_t lastNumbers = 0;
+    std::uint8_t derived = 0;
+    bool known = false;
     for (std::int64_t first = 0; first < entryCount; first += perBlock) {
         std::int64_t n = std::min<std::int64_t>(perBlock, entryCount - first);
         std::size_t got =
             ReadAt(file, first * width, block.get(), static_cast<std::size_t>(n * width));
-        for (std::size_t at = kMarkOffset; at < got; at += static_cast<std::size_t>(width))
-            ++tally[block[at]];
+        if (!classes) {
+            for (std::size_t at = kMarkOffset; at < got; at += static_cast<std::size_t>(width))
+                ++tally[block[at]];
+            continue;
+        }
+        // A record the read did not reach (a file cut short meanwhile) keeps
+        // class 0; the positions are then not used, as the size differs.
+        std::uint8_t* into = classes->data() + first;
+        for (std::size_t r = 0; (r + 1) * kIndexRecordLength <= got; ++r) {
+            const std::uint8_t* raw = block.get() + r * kIndexRecordLength;
+            const std::uint8_t mark = raw[kMarkOffset];
+            ++tally[mark];
+            if (level_classes::IsTitleMark(mark)) {
+                into[r] = LevelClassOf(mark, 0);
+                continue;
+            }
+            std::uint64_t numbers;
+            std::memcpy(&numbers, raw + kSubOffset, sizeof numbers);
+            if (!known || numbers != lastNumbers) {
+                derived = DerivedLevelClass(ParseNumberField(raw + kSubOffset, kSubWidth),
+                                            ParseNumberField(raw + kPartOffset, kPartWidth));
+                lastNumbers = numbers;
+                known = true;
+            }
+            into[r] = LevelClassOf(mark, derived);
+        }
+        if (got % kIndexRecordLength > kMarkOffset)
+            ++tally[block[got / kIndexRecordLength * kIndexRecordLength + kMarkOffset]];
     }
     return {tally['.'], tally['/'], tally['*']};
 }
@@ -192,20 +229,29 @@ void CountIndexEntries(Program& p) {
     const std::int64_t records = FileSize(file) / width;
     const auto entryCount = static_cast<std::int32_t>(std::min<std::int64_t>(records, INT32_MAX));
     b.slots[0].entryCount = entryCount;
+    b.levelPositions = LevelPositions{};
+    const bool positioned = width == kIndexRecordLength;
 
     // The stamp is taken before the count: a file changed meanwhile has a
     // newer one, and the next run counts again.
     std::optional<FileStamp> stamp;
-    if (!b.levelTotalsCache.empty()) stamp = StampOf(file);
-    std::optional<LevelTotals> totals;
-    if (stamp) totals = CachedLevelTotals(b.levelTotalsCache, *stamp, entryCount);
-    if (!totals) {
-        totals = TallyLevelMarks(file, width, entryCount);
-        if (stamp) RememberLevelTotals(b.levelTotalsCache, *stamp, *totals);
+    if (!b.levelTotalsCache.empty() && positioned) stamp = StampOf(file);
+    std::optional<RememberedLevels> levels;
+    if (stamp) levels = CachedLevels(b.levelTotalsCache, *stamp, entryCount);
+    if (!levels) {
+        levels.emplace();
+        levels->totals =
+            TallyLevelMarks(file, width, entryCount, positioned ? &levels->classes : nullptr);
+        if (stamp) {
+            levels->stamp = *stamp;
+            RememberLevels(b.levelTotalsCache, *levels);
+        }
     }
-    b.partTotal = totals->part;
-    b.subTotal = totals->sub;
-    b.mainTotal = totals->main;
+    b.partTotal = levels->totals.part;
+    b.subTotal = levels->totals.sub;
+    b.mainTotal = levels->totals.main;
+    b.levelPositions.classes = std::move(levels->classes);
+    FinishLevelPositions(b.levelPositions);
 }
 
 namespace {

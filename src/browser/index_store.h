@@ -36,7 +36,8 @@ std::int32_t NumberFieldValue(const std::uint8_t* field, int width);
 // Opens the index file read-only (nothing writes it) into slot 0.
 void OpenIndexFile(Program& p);
 // Slot 0's entry count from the index file's size, and the main window's
-// totals counted from the level marks of its records.
+// totals and the level positions counted from the level marks and numbers of
+// its records (or remembered from a run on the same file).
 void CountIndexEntries(Program& p);
 
 // The entry store.

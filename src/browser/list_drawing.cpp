@@ -6,6 +6,7 @@
 
 #include "browser/index_store.h"
 #include "browser/level_filter.h"
+#include "browser/level_positions.h"
 #include "records/program.h"
 
 namespace fehrest {
@@ -161,11 +162,58 @@ int DrawListInPlace(Program& p, const LevelTable& levels, std::uint8_t* widths) 
     return k;
 }
 
+// The main window's list from its level positions: only the shown entries
+// are read, and the last entry of the index when the list ends before it.
+// Leaves currentEntry, previousEntry and the slot as reading entry by entry
+// would.
+void DrawListByPositions(Program& p, std::uint32_t shown, std::uint8_t* widths) {
+    BrowserState& b = p.browser;
+    WindowSlot& slot = b.slots[0];
+    const LevelPositions& positions = b.levelPositions;
+    const std::int32_t last = PositionedEntries(positions) - 1;
+    std::int32_t from = EntryIndexAt(p, 0);
+    if (from < 0) return;
+    int k = 0;
+    while (k < p.layout.listRows) {
+        const std::int32_t n = NextShownEntry(positions, shown, from);
+        if (n > last) break;
+        SeekEntry(p, 0, n);
+        ReadEntry(p, 0);
+        ++k;
+        if (k == 1) slot.firstShown = n;
+        slot.lastShown = n;
+        widths[k - 1] = static_cast<std::uint8_t>(DrawEntryLine(p, 0, k));
+        RememberShown(p);
+        from = n + 1;
+    }
+    // Reading on would have met no shown entry up to the end of the index.
+    if (k < p.layout.listRows && from <= last) {
+        SeekEntry(p, 0, last);
+        ReadEntry(p, 0);
+    }
+}
+
 }  // namespace
+
+std::optional<std::uint32_t> PositionedShownClasses(Program& p, int s, const LevelTable& levels) {
+    const BrowserState& b = p.browser;
+    const LevelPositions& positions = b.levelPositions;
+    if (s != 0 || positions.classes.empty() || !CanReadInPlace(p) ||
+        FileSize(b.slots[0].file) !=
+            static_cast<std::int64_t>(PositionedEntries(positions)) * kIndexRecordLength)
+        return std::nullopt;
+    const std::optional<std::uint32_t> shown = ShownClasses(levels);
+    if (!shown || (positions.present & ~*shown) == 0) return std::nullopt;
+    return shown;
+}
 
 void DrawList(Program& p, int s, std::uint8_t* widths) {
     WindowSlot& slot = p.browser.slots[s];
     const LevelTable levels = LevelTableOf(p.levels);
+    if (const auto shown = PositionedShownClasses(p, s, levels)) {
+        DrawListByPositions(p, *shown, widths);
+        return;
+    }
     int k = s == 0 && CanReadInPlace(p) ? DrawListInPlace(p, levels, widths) : 0;
     DeferredRecord deferred;
     while (!AtEnd(p, s) && k < p.layout.listRows) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace fehrest {
 
@@ -14,6 +15,12 @@ struct LevelTable;
 // first and last shown entries; widths[k] gets the title cells written on
 // list row k + 1 (rows not drawn keep theirs).
 void DrawList(Program& p, int s, std::uint8_t* widths);
+
+// The classes the level filter shows in slot 0, when its level positions can
+// stand in for reading its entries one by one (made for the index as it is,
+// whole records read over a currentEntry of the stored widths) and the filter
+// hides entries there are: a key then finds the shown entries from them.
+std::optional<std::uint32_t> PositionedShownClasses(Program& p, int s, const LevelTable& levels);
 
 // Whether the level filter shows the entry just read. Where its level mark
 // decides, or its numbers read from the record held back do, the rest of it

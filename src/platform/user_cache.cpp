@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -38,7 +39,13 @@ std::string UserCacheDirectory() {
 std::optional<std::string> ReadCacheFile(const std::string& path, std::size_t limit) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
-    std::string contents(limit + 1, '\0');
+    // Room for what the file holds and a byte more, which shows it grew past
+    // the limit: the limit may be far more than a file of this size needs.
+    struct stat st {};
+    std::size_t room = limit + 1;
+    if (::fstat(fd, &st) == 0 && st.st_size >= 0)
+        room = std::min(room, static_cast<std::size_t>(st.st_size) + 1);
+    std::string contents(room, '\0');
     std::size_t got = 0;
     while (got < contents.size()) {
         ssize_t n = ::read(fd, contents.data() + got, contents.size() - got);

@@ -59,6 +59,15 @@ struct RecordNumbers {
 };
 inline constexpr int kNumberChunkShift = 8;  // records decoded 256 at a time
 
+// Where the entries of each level stand in the index (browser/
+// level_positions.h): one class byte an entry, and for every 64 entries the
+// classes among them. Empty: no table.
+struct LevelPositions {
+    std::vector<std::uint8_t> classes;
+    std::vector<std::uint32_t> blockMask;
+    std::uint32_t present = 0;  // the classes of all of them
+};
+
 struct BrowserState {
     PStr<79> indexFileName = kIndexFileName;
     IndexEntry currentEntry;
@@ -70,6 +79,9 @@ struct BrowserState {
     // Totals of the main window header, counted from the index file at start-up
     // or remembered from a run on the same file.
     std::int32_t partTotal = 0, subTotal = 0, mainTotal = 0;
+    // The level class of each of the index's entries, made with the totals
+    // (empty when the index is not made of whole records).
+    LevelPositions levelPositions;
     // Where the totals are remembered between runs; empty: counted every time.
     std::string levelTotalsCache;
     // The numbers of the index's records, decoded a chunk at a time as a

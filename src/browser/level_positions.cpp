@@ -1,0 +1,97 @@
+// The level classes of the index's entries and the search for shown ones.
+#include "browser/level_positions.h"
+
+#include <algorithm>
+#include <array>
+
+namespace fehrest {
+
+namespace {
+
+using level_classes::kKindMarks;
+using level_classes::kOtherKind;
+
+constexpr std::int32_t kBlock = 1 << kPositionBlockShift;
+
+bool InClass(const LevelPositions& t, std::uint32_t shown, std::int32_t n) {
+    return (shown >> t.classes[static_cast<std::size_t>(n)] & 1u) != 0;
+}
+
+// Each class's bit; a byte that is no class sets the top bit, which no class
+// has.
+constexpr std::array<std::uint32_t, 256> MakeClassBits() {
+    std::array<std::uint32_t, 256> bits{};
+    for (int c = 0; c < 256; ++c) bits[c] = c < kLevelClasses ? 1u << c : 1u << 31;
+    return bits;
+}
+constexpr std::array<std::uint32_t, 256> kClassBit = MakeClassBits();
+static_assert(kLevelClasses < 32);
+
+}  // namespace
+
+bool FinishLevelPositions(LevelPositions& t) {
+    const std::size_t count = t.classes.size();
+    t.blockMask.assign((count + kBlock - 1) / kBlock, 0);
+    t.present = 0;
+    for (std::size_t block = 0; block < t.blockMask.size(); ++block) {
+        const std::uint8_t* c = t.classes.data() + block * kBlock;
+        const std::size_t n = std::min<std::size_t>(kBlock, count - block * kBlock);
+        std::uint32_t mask = 0;
+        for (std::size_t i = 0; i < n; ++i) mask |= kClassBit[c[i]];
+        t.blockMask[block] = mask;
+        t.present |= mask;
+    }
+    if ((t.present >> 31) == 0) return true;
+    t = LevelPositions{};
+    return false;
+}
+
+std::optional<std::uint32_t> ShownClasses(const LevelTable& levels) {
+    // The other kind stands for every byte outside the sets: that holds only
+    // while no set holds one of them.
+    // A title's class stands for all three title levels of its numbers: that
+    // holds while no extra set holds a title mark.
+    for (int b = 0; b < 256; ++b) {
+        const auto mark = static_cast<std::uint8_t>(b);
+        if (levels.in[b] != 0 && level_classes::kClassBase[b] == 3 * kOtherKind)
+            return std::nullopt;
+        if (level_classes::IsTitleMark(mark) && (levels.in[b] & LevelTable::kInExtraSet) != 0)
+            return std::nullopt;
+    }
+    std::uint32_t shown = 0;
+    static constexpr std::int32_t kSubOf[3] = {0, 1, 1}, kPartOf[3] = {0, 0, 1};
+    for (int kind = 0; kind < kMarkKinds - 1; ++kind)
+        for (int derived = 0; derived < 3; ++derived)
+            if (IsVisible(levels, kKindMarks[kind], kSubOf[derived], kPartOf[derived]))
+                shown |= 1u << LevelClassOf(kKindMarks[kind], static_cast<std::uint8_t>(derived));
+    return shown;
+}
+
+std::int32_t NextShownEntry(const LevelPositions& t, std::uint32_t shown, std::int32_t from) {
+    const std::int32_t count = PositionedEntries(t);
+    if (from < 0) from = 0;
+    while (from < count) {
+        const std::int32_t block = from >> kPositionBlockShift;
+        const std::int32_t end = std::min(count, (block + 1) * kBlock);
+        if (t.blockMask[static_cast<std::size_t>(block)] & shown)
+            for (std::int32_t n = from; n < end; ++n)
+                if (InClass(t, shown, n)) return n;
+        from = end;
+    }
+    return count;
+}
+
+std::int32_t PreviousShownEntry(const LevelPositions& t, std::uint32_t shown, std::int32_t from) {
+    if (from >= PositionedEntries(t)) from = PositionedEntries(t) - 1;
+    while (from >= 0) {
+        const std::int32_t block = from >> kPositionBlockShift;
+        const std::int32_t start = block * kBlock;
+        if (t.blockMask[static_cast<std::size_t>(block)] & shown)
+            for (std::int32_t n = from; n >= start; --n)
+                if (InClass(t, shown, n)) return n;
+        from = start - 1;
+    }
+    return -1;
+}
+
+}  // namespace fehrest
