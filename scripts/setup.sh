@@ -7,7 +7,7 @@ PACKAGES=(cmake g++ make pkg-config libncursesw5-dev libfribidi-dev libutf8proc-
           libbenchmark-dev tmux cups-client dpkg-dev file lintian cups-daemon libsqlite3-dev clang
           clang-format libclang-rt-14-dev
           libvterm-dev ncurses-term libpango1.0-dev libcairo2-dev libcups2-dev fonts-farsiweb
-          poppler-utils time)
+          poppler-utils time screen)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -34,6 +34,7 @@ const BuiltinSequence kBuiltinSequences[] = {
 
 constexpr char kEsc = '\x1b';
 constexpr std::uint8_t kCtrlC = 0x03;
+constexpr std::uint8_t kCtrlZ = 0x1A;
 
 // How the bytes at the front of pending begin an escape sequence.
 struct EscapeMatch {
@@ -177,9 +178,9 @@ KeyStatus NextKey(const KeyTable& table, KeyInput& in, KeyEvent& key) {
             key = m.key;
             return KeyStatus::kKey;
         }
-        if (b == kCtrlC) {
+        if (b == kCtrlC || b == kCtrlZ) {
             s.erase(0, 1);
-            return KeyStatus::kBreak;
+            return b == kCtrlC ? KeyStatus::kBreak : KeyStatus::kSuspend;
         }
         if (b < 0x80) {
             s.erase(0, 1);

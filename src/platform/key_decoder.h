@@ -41,6 +41,7 @@ enum class KeyStatus {
     kNone,        // pending is empty
     kIncomplete,  // pending holds the start of a sequence; wait for more bytes
     kBreak,       // Ctrl-C: the break request
+    kSuspend,     // Ctrl-Z: the request to stop, as the terminal's own SIGTSTP
 };
 
 // Takes the next key off in.pending, dropping what is ignored on the way.

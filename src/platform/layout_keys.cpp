@@ -5,7 +5,10 @@
 // just as when the reader types the Latin key.
 //
 // The Arabic yeh, alef maksura and kaf stand for the Persian yeh and keheh,
-// which is what an Arabic layout user means by them.
+// which is what an Arabic layout user means by them. The ZWNJ inside a word
+// (Shift+Space on the standard Persian layout) ends the letter before it
+// where the word goes on, as the word list stores such a word: the blank key
+// does that on the search line.
 #include "platform/layout_keys.h"
 
 #include <algorithm>
@@ -63,6 +66,7 @@ const LayoutKey kLayoutKeys[] = {
     {U'\u06A9', ';'},   // keheh
     {U'\u06AF', '\''},  // gaf
     {U'\u06CC', 'd'},   // Persian yeh
+    {U'\u200C', ' '},   // ZWNJ: the letter before it takes its final form, as the blank gives it
     {U'\uFEFB', 'B'},   // lam-alef, where a layout sends the ligature
 };
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,9 +34,10 @@
 #include "platform/keys.h"
 #include "platform/screen_glyphs.h"
 #include "platform/screen_writer.h"
+#include "platform/size_notice.h"
 #include "platform/terminal_colours.h"
 #include "platform/terminal_signals.h"
-#include "platform/terminfo_format.h"
+#include "platform/terminfo_strings.h"
 
 namespace fehrest {
 namespace {
@@ -51,14 +53,35 @@ constexpr auto kLookAgainAfter = std::chrono::microseconds(200);
 // terminal's normal state.
 const std::string kBidiExplicit = "\x1b[8l";
 const std::string kBidiImplicit = "\x1b[8h";
-constexpr const char* kSizeNotice =
-    "fehrest needs a window of at least 80 x 25; please enlarge it.";
 
-std::string Capability(const char* name) {
-    char* s = tigetstr(const_cast<char*>(name));
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-    return WithoutPadding(s);
+bool InEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
 }
+
+// The mode as tmux passes it on to the terminal around it (from 3.3, with
+// allow-passthrough on): each escape doubled.
+std::string TmuxPassthrough(const std::string& mode) {
+    std::string bytes = "\x1bPtmux;";
+    for (char c : mode) bytes.append(c == '\x1b' ? 2 : 1, c);
+    return bytes + "\x1b\\";
+}
+
+// The bidi mode, and the same through the passthrough of the multiplexer the
+// program runs in: tmux and screen keep the mode to themselves, and the
+// terminal around them would reorder. screen passes on a device control
+// string as it stands.
+std::string BidiMode(const std::string& mode) {
+    std::string bytes = mode;
+    if (InEnvironment("TMUX")) bytes += TmuxPassthrough(mode);
+    if (InEnvironment("STY")) bytes += "\x1bP" + mode + "\x1b\\";
+    return bytes;
+}
+
+// tmux drops a passthrough that comes while it has the pane to redraw, as
+// just after the alternate screen is entered: the switch goes through once
+// more this long after.
+constexpr auto kPassthroughAgainAfter = std::chrono::milliseconds(100);
 
 void SendNow(const std::string& bytes) {
     const char* p = bytes.data();
@@ -86,7 +109,7 @@ struct CursorShapes {
 // the terminal's configured default, which is the user's own shape; terminfo's
 // Se often names a fixed block instead, so it is not used.
 CursorShapes CursorShapesFor(const std::string& term) {
-    std::string set = Capability("Ss");
+    std::string set = TerminfoString("Ss");
     if (!set.empty()) {
         auto param = [&set](int shape) {
             char* s = tiparm(set.c_str(), shape);  // a static buffer: copy at once
@@ -115,30 +138,13 @@ std::vector<KeySequence> TerminfoKeys() {
     };
     std::vector<KeySequence> keys;
     for (const Named& n : names) {
-        std::string s = Capability(n.cap);
+        std::string s = TerminfoString(n.cap);
         if (!s.empty()) keys.push_back({s, KeyEvent{n.scan, true}});
     }
-    std::string shiftF6 = Capability("kf18");
+    std::string shiftF6 = TerminfoString("kf18");
     if (shiftF6.find(";2") != std::string::npos)
         keys.push_back({shiftF6, KeyEvent{kScanShiftF6, true}});
     return keys;
-}
-
-int Number(const char* name) {
-    return tigetnum(const_cast<char*>(name));
-}
-
-bool Flag(const char* name) {
-    return tigetflag(const_cast<char*>(name)) > 0;
-}
-
-// Colours are set by ANSI number (setaf/setab), so only their count matters.
-ColourDepth DepthOfTerminal() {
-    if (Capability("setaf").empty() || Capability("setab").empty()) return ColourDepth::kNone;
-    int colours = Number("colors");
-    if (colours >= 16) return ColourDepth::kSixteen;
-    if (colours >= 8) return ColourDepth::kEight;
-    return ColourDepth::kNone;
 }
 
 // Raw input with no echo and no output translation; signals stay as the user
@@ -161,8 +167,8 @@ void WindowSize(int& height, int& width) {
         width = ws.ws_col;
         return;
     }
-    height = std::max(Number("lines"), 1);
-    width = std::max(Number("cols"), 1);
+    height = std::max(TerminfoNumber("lines"), 1);
+    width = std::max(TerminfoNumber("cols"), 1);
 }
 
 class TerminalBackend final : public Backend {
@@ -186,8 +192,10 @@ class TerminalBackend final : public Backend {
     void TakeResize();
     void ShowSizeNotice();
     void TakeTerminal();
+    void PassThroughAgainLater();
     void UpdateRestoreState();
     KeyStatus Decode(KeyEvent& key);
+    bool TakesKey(const KeyEvent& key);
     bool KeyReady();
     void ReadInput(int timeoutMs);
     [[noreturn]] void InputClosed();
@@ -211,6 +219,8 @@ class TerminalBackend final : public Backend {
     int lines_ = 0, columns_ = 0;
     int shownVisible_ = -1;  // cursor visibility last sent; -1 unknown
     bool tooSmall_ = false;
+    std::string passthroughAgain_;  // the switch to send through tmux once more, at passthroughAt_
+    Clock::time_point passthroughAt_{};
     bool noticeShown_ = false;
 };
 
@@ -223,15 +233,17 @@ TerminalBackend::TerminalBackend() {
     if (term == nullptr || *term == '\0' || setupterm(nullptr, STDOUT_FILENO, &status) != OK)
         throw ProgramExit{1, std::string("fehrest: cannot drive terminal type ") +
                                  (term && *term ? term : "(none)")};
-    depth_ = DepthOfTerminal();
+    // NO_COLOR set and not empty asks for no colours: the program marks with
+    // reverse video what it would mark with colour, as on a terminal without.
+    depth_ = InEnvironment("NO_COLOR") ? ColourDepth::kNone : TerminfoColourDepth();
     WindowSize(lines_, columns_);
     SetUpWriter();
     shapes_ = CursorShapesFor(term);
     keys_ = BuildKeyTable(TerminfoKeys());
-    bell_ = Capability("bel");
+    bell_ = TerminfoString("bel");
     if (bell_.empty()) bell_.assign(1, '\a');
     // The keypad's application mode, which terminfo's key strings assume.
-    enter_ = Capability("smcup") + Capability("smkx") + kBidiExplicit;
+    enter_ = BidiMode(kBidiExplicit) + TerminfoString("smcup") + TerminfoString("smkx");
     breakChecking_ = (userModes_.c_lflag & ISIG) != 0;
     programModes_ = ProgramModes(userModes_);  // the user's ISIG: break checking as it was
     open_ = true;
@@ -245,21 +257,22 @@ void TerminalBackend::TakeTerminal() {
     UpdateRestoreState();  // first, so that a signal from here on puts it back
     tcsetattr(STDIN_FILENO, TCSANOW, &programModes_);
     SendNow(enter_);
+    PassThroughAgainLater();
 }
 
 // What the signal handlers need to put the terminal back and to take it again.
 // Without an alternate screen the shell's prompt comes on the last line, as
 // after any full-screen program.
 void TerminalBackend::UpdateRestoreState() {
-    std::string leave = Capability("rmkx");
-    std::string rmcup = Capability("rmcup");
+    std::string leave = TerminfoString("rmkx");
+    std::string rmcup = TerminfoString("rmcup");
     if (!rmcup.empty())
         leave += rmcup;
     else
-        leave += writer_.strings.moveTo(lines_ - 1, 0) + Capability("el");
+        leave += writer_.strings.moveTo(lines_ - 1, 0) + TerminfoString("el");
     std::string fullRegion;
     if (writer_.strings.scrollRegion) fullRegion = writer_.strings.scrollRegion(0, lines_ - 1);
-    leave_ = fullRegion + normal_ + showCursor_ + leave + kBidiImplicit + shapes_.restore;
+    leave_ = BidiMode(kBidiImplicit) + fullRegion + normal_ + showCursor_ + leave + shapes_.restore;
     SetEmergencyRestore(leave_, userModes_);
     SetResumeState(enter_, programModes_);
 }
@@ -267,62 +280,37 @@ void TerminalBackend::UpdateRestoreState() {
 // The screen goes out through the writer, which needs only the terminal's
 // strings.
 void TerminalBackend::SetUpWriter() {
-    // tiparm is slow beside the rest of an update: plain strings are written
-    // out directly, the others made by tiparm. The writer keeps each string it
-    // makes, so either is made once for each number it is asked for.
-    auto param2 = [](const char* name) -> std::function<std::string(int, int)> {
-        std::string cap = Capability(name);
-        if (cap.empty()) return {};
-        if (std::optional<PlainFormat> plain = ParsePlainFormat(cap))
-            return [plain = *plain](int a, int b) { return Render(plain, a, b); };
-        return [cap](int a, int b) {
-            const char* p = tiparm(cap.c_str(), a, b);  // a static buffer: copied at once
-            return std::string(p ? p : "");
-        };
-    };
-    auto param1 = [&param2](const char* name) -> std::function<std::string(int)> {
-        auto two = param2(name);
-        if (!two) return {};
-        return [two](int a) { return two(a, 0); };
-    };
     TerminalStrings& t = writer_.strings;
-    t.moveTo = param2("cup");
-    t.column = param1("hpa");
-    t.right = param1("cuf");
-    t.eraseChars = param1("ech");
-    t.scrollRegion = param2("csr");
-    t.fore = param1("setaf");
-    t.back = param1("setab");
-    t.scrollUp = Capability("ind");
-    t.scrollDown = Capability("ri");
-    t.scrollUpBy = param1("indn");
-    t.scrollDownBy = param1("rin");
-    t.carriageReturn = Capability("cr");
-    t.down = Capability("cud1");
-    t.normal = normal_ = Capability("sgr0");
-    t.bold = Capability("bold");
-    t.blink = Capability("blink");
-    t.reverse = Capability("rev");
-    t.clear = Capability("clear");
-    t.backgroundErase = Flag("bce");
-    t.lastCellScrolls = Flag("am") && !Flag("xenl");
+    t = TerminfoScreenStrings();
+    normal_ = t.normal;
     if (!t.moveTo) {
         const char* term = std::getenv("TERM");
         throw ProgramExit{1, std::string("fehrest: terminal type ") + (term ? term : "(none)") +
                                  " cannot move the cursor"};
     }
-    hideCursor_ = Capability("civis");
-    showCursor_ = Capability("cnorm");
+    hideCursor_ = TerminfoString("civis");
+    showCursor_ = TerminfoString("cnorm");
     writer_.termLines = lines_;
     writer_.termColumns = columns_;
     SetUpScreenWriter(writer_, depth_, ScreenGlyph.data());
 }
 
+void TerminalBackend::PassThroughAgainLater() {
+    if (!InEnvironment("TMUX")) return;
+    passthroughAgain_ = TmuxPassthrough(kBidiExplicit);
+    passthroughAt_ = Clock::now() + kPassthroughAgainAfter;
+}
+
 void TerminalBackend::Show(const ScreenView& screen) {
     if (!open_) return;
+    if (!passthroughAgain_.empty() && Clock::now() >= passthroughAt_) {
+        SendNow(passthroughAgain_);
+        passthroughAgain_.clear();
+    }
     if (TakeResizeRequest()) TakeResize();
     if (TakeRedrawRequest()) {
-        ForgetScreen(writer_);  // the region went with the suspend; the next update clears
+        PassThroughAgainLater();  // the signal handler took the terminal again
+        ForgetScreen(writer_);    // the region went with the suspend; the next update clears
         shownVisible_ = -1;
         noticeShown_ = false;
     }
@@ -354,11 +342,15 @@ void TerminalBackend::TakeResize() {
     noticeShown_ = false;
 }
 
+// From the top left, as far down as the window goes; the last column is left
+// alone where writing it would scroll.
 void TerminalBackend::ShowSizeNotice() {
-    std::string notice(kSizeNotice);
-    if (static_cast<int>(notice.size()) > columns_)
-        notice.resize(static_cast<std::size_t>(columns_));
-    SendNow(ForgetScreen(writer_) + normal_ + hideCursor_ + Capability("clear") + notice);
+    std::string out = ForgetScreen(writer_) + normal_ + hideCursor_ + TerminfoString("clear");
+    const int width = columns_ - (writer_.strings.lastCellScrolls ? 1 : 0);
+    const std::vector<std::string> notice = SizeNoticeLines(width, writer_.glyphs);
+    for (int y = 0; y < lines_ && y < static_cast<int>(notice.size()); ++y)
+        out += writer_.strings.moveTo(y, 0) + notice[static_cast<std::size_t>(y)];
+    SendNow(out);
     shownVisible_ = 0;
     noticeShown_ = true;
 }
@@ -367,16 +359,32 @@ void TerminalBackend::ShowSizeNotice() {
 // whether to wait for its rest or take it as it stands. It is read from the
 // clock only then.
 KeyStatus TerminalBackend::Decode(KeyEvent& key) {
-    input_.idleMs = 0;
-    KeyStatus status = NextKey(keys_, input_, key);
-    if (status == KeyStatus::kIncomplete) {
-        input_.idleMs = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_)
-                .count());
-        if (input_.idleMs >= kEscapeWaitMs) status = NextKey(keys_, input_, key);
+    for (;;) {
+        input_.idleMs = 0;
+        KeyStatus status = NextKey(keys_, input_, key);
+        if (status == KeyStatus::kIncomplete) {
+            input_.idleMs = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_)
+                    .count());
+            if (input_.idleMs >= kEscapeWaitMs) status = NextKey(keys_, input_, key);
+        }
+        if (status == KeyStatus::kBreak) throw ProgramExit{kBreakExit, "^C"};
+        if (status == KeyStatus::kSuspend) {
+            // As the terminal's own Ctrl-Z would: the handler gives the
+            // terminal back, stops, and takes it again when continued.
+            raise(SIGTSTP);
+            continue;
+        }
+        if (status == KeyStatus::kKey && !TakesKey(key)) continue;
+        return status;
     }
-    if (status == KeyStatus::kBreak) throw ProgramExit{kBreakExit, "^C"};
-    return status;
+}
+
+// While the window is too small for the screen the program cannot show what
+// a key does: only Alt-X, which ends it, goes through.
+bool TerminalBackend::TakesKey(const KeyEvent& key) {
+    if (TakeResizeRequest()) TakeResize();
+    return !tooSmall_ || (key.extended && key.code == kScanAltX);
 }
 
 void TerminalBackend::InputClosed() {
@@ -443,8 +451,13 @@ KeyEvent TerminalBackend::ReadKey(const ScreenView& screen) {
         }
         Show(screen);
         int timeout = -1;
-        if (!input_.pending.empty())  // an incomplete sequence: wait out its rest
+        if (!input_.pending.empty()) {  // an incomplete sequence: wait out its rest
             timeout = kEscapeWaitMs > input_.idleMs ? kEscapeWaitMs - input_.idleMs : 0;
+        } else if (!passthroughAgain_.empty()) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(passthroughAt_ -
+                                                                              Clock::now());
+            timeout = static_cast<int>(std::max<std::int64_t>(left.count(), 0)) + 1;
+        }
         ReadInput(timeout);
     }
 }

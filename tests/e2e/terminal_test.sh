@@ -105,7 +105,9 @@ tmux_terminal_restored
 output=$(cat -v "$TMUX_STATE/output")
 if [[ $term == linux ]]; then under='^[[?2c' normal='^[[?0c'; else under='^[[3 q' normal='^[[0 q'; fi
 frame_corner=$(printf '╔' | cat -v)
-[[ $output == *'^[[8l'*"$under"*"$frame_corner"*'^[[8h'"$normal"* ]] ||
+# The program runs inside tmux: the mode goes out through its passthrough too.
+explicit='^[[8l^[Ptmux;^[^[[8l^[\' implicit='^[[8h^[Ptmux;^[^[[8h^[\'
+[[ $output == *"$explicit"*"$under"*"$frame_corner"*"$implicit"*"$normal"* ]] ||
     fail "bidi mode or cursor shape not set and put back: $output"
 tmux_stop
 
@@ -153,7 +155,8 @@ right=$(while IFS= read -r line; do echo "${line:80}"; done <<< "$screen")
 tmux_keys F3
 tmux_wait_for "Key 1: code 61"
 _tmux resize-window -t e2e -x 12 -y 2
-tmux_wait_for "fehrest need"
+notice_persian() { tmux_has -P '[\x{FB50}-\x{FDFF}\x{FE70}-\x{FEFF}]'; }
+tmux_wait_until 10 "no Persian notice at 12 x 2" notice_persian  # its first lines
 _tmux resize-window -t e2e -x 80 -y 25
 tmux_wait_for "Alt-X ends" 10
 tmux_has "Key 1: code 61" 14 || fail "the screen not redrawn whole after growing back"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/keyboard.h"
@@ -175,15 +176,20 @@ TEST(KeyDecoder, IncompleteInputStaysPendingUntilTheRestArrives) {
     EXPECT_EQ(NextKey(table, in, key), KeyStatus::kNone);
 }
 
-TEST(KeyDecoder, CtrlCIsTheBreakRequestWhereverItStands) {
+TEST(KeyDecoder, CtrlCBreaksAndCtrlZSuspendsWhereverTheyStand) {
     KeyTable table = BuildKeyTable({});
-    Decoded d = DecodeAll(table,
-                          "ab\x03"
-                          "c",
-                          100);
-    EXPECT_EQ(d.last, KeyStatus::kBreak);
-    ASSERT_EQ(d.keys.size(), 2u);
-    EXPECT_EQ(d.keys[1].code, 'b');
+    for (auto [control, status] :
+         {std::pair{'\x03', KeyStatus::kBreak}, std::pair{'\x1a', KeyStatus::kSuspend}}) {
+        KeyInput in{std::string("ab") + control + "c", 100};
+        KeyEvent key;
+        EXPECT_EQ(NextKey(table, in, key), KeyStatus::kKey);
+        EXPECT_EQ(NextKey(table, in, key), KeyStatus::kKey);
+        EXPECT_EQ(key.code, 'b');
+        EXPECT_EQ(NextKey(table, in, key), status);
+        // The keys after it stay for the program, after the break or the return.
+        ASSERT_EQ(NextKey(table, in, key), KeyStatus::kKey);
+        EXPECT_EQ(key.code, 'c');
+    }
 }
 
 // Whatever arrives, decoding ends: every call takes bytes off or stops, and
@@ -201,7 +207,8 @@ TEST(KeyDecoder, AnyInputIsDecodedToTheEnd) {
         KeyEvent key;
         KeyStatus status = KeyStatus::kKey;
         std::size_t calls = 0;
-        while (status == KeyStatus::kKey || status == KeyStatus::kBreak) {
+        while (status == KeyStatus::kKey || status == KeyStatus::kBreak ||
+               status == KeyStatus::kSuspend) {
             status = NextKey(table, in, key);
             ASSERT_LE(++calls, bytes.size() + 1) << Show(bytes);
         }

@@ -25,7 +25,7 @@ TEST(PersianLayout, LettersAndDigitsGiveTheirLatinKeys) {
         {U'\u06AF', '\''}, {U'\u062C', '['}, {U'\u0686', ']'}, {U'\u067E', '\\'}, {U'\u0622', '>'},
         {U'\u061F', '?'},  {U'\u0640', '_'}, {U'\u06F0', '0'}, {U'\u06F9', '9'},  {U'\u0660', '0'},
         {U'\u0669', '9'},  {U'\u064A', 'd'}, {U'\u0643', ';'}, {U'\uFEFB', 'B'},  {U'a', 0},
-        {U'\u00E9', 0},    {U'\u200C', 0},   {U'\u0629', 0},
+        {U'\u00E9', 0},    {U'\u200C', ' '}, {U'\u0629', 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LatinKeyForUnicode(c.ch), c.key) << "U+" << std::hex << int(c.ch);

@@ -1,43 +1,17 @@
-// Terminfo's strings for the screen writer of each terminal type checked.
-// (term.h's macros clash with libvterm's names: the two live apart.)
+// The screen writer's strings of each terminal type checked, as the program
+// takes them from terminfo. (term.h's macros clash with libvterm's names: the
+// two live apart.)
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
 
-#include <functional>
 #include <stdexcept>
 
 #include "platform/screen_glyphs.h"
-#include "platform/terminfo_format.h"
+#include "platform/terminfo_strings.h"
 #include "support/vterm_screen.h"
 
 namespace fehrest::test {
-namespace {
-
-std::string Capability(const char* name) {
-    char* s = tigetstr(const_cast<char*>(name));
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-    return WithoutPadding(s);
-}
-
-// Parameterised strings go through terminfo's own interpreter: the oracle
-// takes nothing from the program's faster rendering of them.
-std::function<std::string(int, int)> Param2(const char* name) {
-    std::string cap = Capability(name);
-    if (cap.empty()) return {};
-    return [cap](int a, int b) {
-        const char* s = tiparm(cap.c_str(), a, b);
-        return std::string(s ? s : "");
-    };
-}
-
-std::function<std::string(int)> Param1(const char* name) {
-    auto two = Param2(name);
-    if (!two) return {};
-    return [two](int a) { return two(a, 0); };
-}
-
-}  // namespace
 
 TerminalDescription DescribeTerminal(const std::string& term, bool noColour) {
     int status = 0;
@@ -45,33 +19,8 @@ TerminalDescription DescribeTerminal(const std::string& term, bool noColour) {
         throw std::runtime_error("no terminfo description of " + term);
     TerminalDescription d;
     d.term = term;
-    TerminalStrings& t = d.strings;
-    t.moveTo = Param2("cup");
-    t.column = Param1("hpa");
-    t.right = Param1("cuf");
-    t.eraseChars = Param1("ech");
-    t.scrollRegion = Param2("csr");
-    t.fore = Param1("setaf");
-    t.back = Param1("setab");
-    t.scrollUp = Capability("ind");
-    t.scrollDown = Capability("ri");
-    t.scrollUpBy = Param1("indn");
-    t.scrollDownBy = Param1("rin");
-    t.carriageReturn = Capability("cr");
-    t.down = Capability("cud1");
-    t.normal = Capability("sgr0");
-    t.bold = Capability("bold");
-    t.blink = Capability("blink");
-    t.reverse = Capability("rev");
-    t.clear = Capability("clear");
-    t.backgroundErase = tigetflag(const_cast<char*>("bce")) > 0;
-    t.lastCellScrolls =
-        tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
-    int colours = tigetnum(const_cast<char*>("colors"));
-    if (!noColour && t.fore && t.back)
-        d.depth = colours >= 16  ? ColourDepth::kSixteen
-                  : colours >= 8 ? ColourDepth::kEight
-                                 : ColourDepth::kNone;
+    d.strings = TerminfoScreenStrings();
+    d.depth = noColour ? ColourDepth::kNone : TerminfoColourDepth();
     del_curterm(cur_term);
     return d;
 }

@@ -122,5 +122,33 @@ TEST(NaturalTyping, TheWordsOfTheSearchLineExamplesAreStoredAsTyped) {
     }
 }
 
+// On a Persian layout the ZWNJ of such a word is typed too (Shift+Space on
+// the standard layout), and the layout's keys then type the word as stored.
+TEST(NaturalTyping, AWordWithAZwnjTypedOnAPersianLayoutIsTheStoredWord) {
+    struct Case {
+        const char* source;
+        std::u32string typed;
+    } cases[] = {
+        {"سنگ\u200Cزنی", U"سنگ\u200Cزنی"},
+        {"می\u200Cرود", U"می\u200Cرود"},
+        {"سرهنگ\u200Cزاده\u200Cای", U"سرهنگ\u200Cزاده\u200Cای"},
+    };
+    for (const Case& c : cases) {
+        const BuildOutput out = BuildOrFail(Source(std::string("*\t1\t0\t0\t") + c.source + "\n"));
+        PStr<20> line;
+        std::uint8_t cursor = 1;
+        for (char32_t ch : c.typed) {
+            const char key = LatinKeyForUnicode(ch);
+            ASSERT_NE(key, 0) << "U+" << std::hex << static_cast<int>(ch);
+            if (key == ' ')
+                EndWord(line);
+            else
+                TypeLetter(line, cursor, *MapKey(key));
+        }
+        EndWord(line);  // the blank after the word
+        EXPECT_EQ(out.list.substr(0, out.list.find(' ')), line.view()) << c.source;
+    }
+}
+
 }  // namespace
 }  // namespace fehrest::tools::test
