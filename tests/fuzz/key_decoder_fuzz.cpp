@@ -22,6 +22,7 @@ using namespace fehrest;
 
 constexpr std::uint8_t kEscByte = 0x1B;
 constexpr std::uint8_t kCtrlCByte = 0x03;
+constexpr std::uint8_t kCtrlZByte = 0x1A;
 constexpr int kPauses[] = {0, 1, kEscapeWaitMs - 1, kEscapeWaitMs, kEscapeWaitMs + 1, 1000};
 
 bool IsTableKeyEnding(const KeyTable& table, std::string_view taken, KeyEvent key) {
@@ -35,8 +36,8 @@ bool IsTableKeyEnding(const KeyTable& table, std::string_view taken, KeyEvent ke
 // What one call took off the front must account for what it returned.
 void CheckTaken(const KeyTable& table, std::string_view taken, KeyStatus status, KeyEvent key) {
     const auto last = taken.empty() ? 0 : static_cast<std::uint8_t>(taken.back());
-    if (status == KeyStatus::kBreak) {
-        FUZZ_CHECK(last == kCtrlCByte);
+    if (status == KeyStatus::kBreak || status == KeyStatus::kSuspend) {
+        FUZZ_CHECK(last == (status == KeyStatus::kBreak ? kCtrlCByte : kCtrlZByte));
         return;
     }
     if (key.extended) {
@@ -54,7 +55,7 @@ void CheckTaken(const KeyTable& table, std::string_view taken, KeyStatus status,
     } else if (last < 0x80) {
         // A plain byte is its own key (DEL reads as Backspace).
         FUZZ_CHECK(last == key.code || (last == 0x7F && key.code == 8));
-        FUZZ_CHECK(last != kEscByte && last != kCtrlCByte);
+        FUZZ_CHECK(last != kEscByte && last != kCtrlCByte && last != kCtrlZByte);
     }
     // Otherwise a Persian letter or digit in UTF-8, as its Latin key.
 }
@@ -86,6 +87,7 @@ KeyStatus Drain(const KeyTable& table, KeyInput& in) {
             }
             case KeyStatus::kKey:
             case KeyStatus::kBreak:
+            case KeyStatus::kSuspend:
                 FUZZ_CHECK(!taken.empty());
                 CheckTaken(table, taken, status, key);
                 break;
