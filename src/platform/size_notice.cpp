@@ -10,8 +10,8 @@
 namespace fehrest {
 namespace {
 
-// «فهرست پنجره‌ای دست‌کم ۸۰ در ۲۵ می‌خواهد. لطفا آن را بزرگ‌تر
-// کنید.»
+// «فهرست پنجره‌ای دست‌کم ۸۰ در ۲۵ می‌خواهد. لطفا آن را
+// بزرگ‌تر کنید.»
 constexpr std::string_view kPersianNotice =
     "\x2E\xA2\xFE\xF7\xEE\x20\xA4\x97\xEF\xA4\xA5\x93\x20\x90\xA4\x20\xF6\x8D\x20\x91\xEA\xAF"
     "\xF3\x20\x2E\xA2\xFB\x90\xF8\xA1\xFC\xF5\x20\x82\x85\x20\xA4\xA2\x20\x88\x80\x20\xF4\xEE"
