@@ -231,8 +231,7 @@ void PageUp(Program& p) {
     WindowSlot& slot = CurrentSlot(p);
     if (slot.firstShown <= 0) return;
     ShowMessage(p.console, p.colours, Str(), 0);
-    const LevelTable levels = LevelTableOf(p.levels);
-    if (const auto shown = PositionedShownClasses(p, s, levels)) {
+    if (const auto shown = PositionedShownClasses(p, s)) {
         // The listRows-th shown entry back, or entry 0, read as the walk back
         // would leave it.
         std::int32_t n = slot.firstShown;
@@ -247,6 +246,7 @@ void PageUp(Program& p) {
     }
     SeekEntry(p, s, slot.firstShown);
     DeferredRecord deferred;
+    const LevelTable levels = LevelTableOf(p.levels);
     int k = 0;
     while (k < p.layout.listRows && slot.current > 0) {
         ReadEntryDeferred(p, s, deferred);
@@ -264,8 +264,7 @@ void LineUp(Program& p) {
     WindowSlot& slot = CurrentSlot(p);
     if (slot.firstShown <= 0) return;
     ShowMessage(p.console, p.colours, Str(), 0);
-    const LevelTable levels = LevelTableOf(p.levels);
-    if (const auto shown = PositionedShownClasses(p, s, levels)) {
+    if (const auto shown = PositionedShownClasses(p, s)) {
         const std::int32_t n =
             PreviousShownEntry(p.browser.levelPositions, *shown, slot.firstShown - 1);
         SeekToShown(p, std::max(n, 0));
@@ -274,6 +273,7 @@ void LineUp(Program& p) {
     }
     SeekEntry(p, s, slot.firstShown - 1);
     DeferredRecord deferred;
+    const LevelTable levels = LevelTableOf(p.levels);
     ReadEntryDeferred(p, s, deferred);
     while (!ShownAfterRead(p, deferred, levels) && slot.current > 0) {
         SeekRelative(p, s, -1);

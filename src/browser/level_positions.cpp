@@ -46,24 +46,33 @@ bool FinishLevelPositions(LevelPositions& t) {
     return false;
 }
 
-std::optional<std::uint32_t> ShownClasses(const LevelTable& levels) {
-    // The other kind stands for every byte outside the sets: that holds only
-    // while no set holds one of them.
-    // A title's class stands for all three title levels of its numbers: that
-    // holds while no extra set holds a title mark.
-    for (int b = 0; b < 256; ++b) {
-        const auto mark = static_cast<std::uint8_t>(b);
-        if (levels.in[b] != 0 && level_classes::kClassBase[b] == 3 * kOtherKind)
-            return std::nullopt;
-        if (level_classes::IsTitleMark(mark) && (levels.in[b] & LevelTable::kInExtraSet) != 0)
-            return std::nullopt;
+std::optional<std::uint32_t> ShownClasses(const LevelSets& sets) {
+    // The kinds each set holds, as bits. A byte of no kind of its own, or a
+    // title mark in the extra set, is more than the classes tell apart.
+    std::uint32_t inLevelSet = 0, inExtraSet = 0;
+    for (int i = 0; i < sets.levelSet.size(); ++i) {
+        const int kind = level_classes::kClassBase[sets.levelSet[i]] / 3;
+        if (kind == kOtherKind) return std::nullopt;
+        inLevelSet |= 1u << kind;
     }
+    for (int i = 0; i < sets.extraSet.size(); ++i) {
+        const std::uint8_t mark = sets.extraSet[i];
+        const int kind = level_classes::kClassBase[mark] / 3;
+        if (kind == kOtherKind || level_classes::IsTitleMark(mark)) return std::nullopt;
+        inExtraSet |= 1u << kind;
+    }
+    // A line of a kind in the extra set shows where the title level of its
+    // numbers, the kinds of '*', '/' and '.' (0, 1, 2), is in the level set.
     std::uint32_t shown = 0;
-    static constexpr std::int32_t kSubOf[3] = {0, 1, 1}, kPartOf[3] = {0, 0, 1};
-    for (int kind = 0; kind < kMarkKinds - 1; ++kind)
-        for (int derived = 0; derived < 3; ++derived)
-            if (IsVisible(levels, kKindMarks[kind], kSubOf[derived], kPartOf[derived]))
-                shown |= 1u << LevelClassOf(kKindMarks[kind], static_cast<std::uint8_t>(derived));
+    for (int kind = 0; kind < kMarkKinds - 1; ++kind) {
+        const std::uint8_t mark = kKindMarks[kind];
+        for (int derived = 0; derived < 3; ++derived) {
+            const bool visible =
+                (inLevelSet >> kind & 1u) != 0 ||
+                ((inExtraSet >> kind & 1u) != 0 && (inLevelSet >> derived & 1u) != 0);
+            if (visible) shown |= 1u << LevelClassOf(mark, static_cast<std::uint8_t>(derived));
+        }
+    }
     return shown;
 }
 

@@ -11,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-#include "browser/level_filter.h"
 #include "records/browser_state.h"
 
 namespace fehrest {
@@ -60,7 +59,7 @@ bool FinishLevelPositions(LevelPositions& t);
 
 // The classes the level sets show, or none when a set holds a byte the
 // classes do not tell apart.
-std::optional<std::uint32_t> ShownClasses(const LevelTable& levels);
+std::optional<std::uint32_t> ShownClasses(const LevelSets& sets);
 
 inline std::int32_t PositionedEntries(const LevelPositions& t) {
     return static_cast<std::int32_t>(t.classes.size());

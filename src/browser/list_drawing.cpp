@@ -163,9 +163,9 @@ int DrawListInPlace(Program& p, const LevelTable& levels, std::uint8_t* widths) 
 }
 
 // The main window's list from its level positions: only the shown entries
-// are read, and the last entry of the index when the list ends before it.
-// Leaves currentEntry, previousEntry and the slot as reading entry by entry
-// would.
+// are read, looked at in place where the file layer holds them, and the last
+// entry of the index when the list ends before it. Leaves currentEntry,
+// previousEntry and the slot as reading entry by entry would.
 void DrawListByPositions(Program& p, std::uint32_t shown, std::uint8_t* widths) {
     BrowserState& b = p.browser;
     WindowSlot& slot = b.slots[0];
@@ -173,19 +173,41 @@ void DrawListByPositions(Program& p, std::uint32_t shown, std::uint8_t* widths) 
     const std::int32_t last = PositionedEntries(positions) - 1;
     std::int32_t from = EntryIndexAt(p, 0);
     if (from < 0) return;
+    // The last shown record looked at in place, which becomes the entries
+    // before anything reads past the file layer's memory.
+    const std::uint8_t* held = nullptr;
+    std::int32_t heldIndex = -1;
+    auto settle = [&] {
+        if (held == nullptr) return;
+        TakeWholeRecord(b.currentEntry, held, heldIndex);
+        RememberShown(p);
+        held = nullptr;
+    };
     int k = 0;
     while (k < p.layout.listRows) {
         const std::int32_t n = NextShownEntry(positions, shown, from);
         if (n > last) break;
         SeekEntry(p, 0, n);
-        ReadEntry(p, 0);
         ++k;
         if (k == 1) slot.firstShown = n;
         slot.lastShown = n;
+        from = n + 1;
+        if (const std::uint8_t* raw = NextRecordInPlace(b)) {
+            RememberedSubPart numbers;
+            SubPartOfRecord(numbers, raw);
+            SetLineColours(p, 0, n, numbers.subNo, numbers.partNo);
+            widths[k - 1] = static_cast<std::uint8_t>(
+                WriteLineTitle<true>(p, k, raw, kRecordTitleWidth, numbers.subNo));
+            held = raw;
+            heldIndex = n;
+            continue;
+        }
+        settle();
+        ReadEntry(p, 0);
         widths[k - 1] = static_cast<std::uint8_t>(DrawEntryLine(p, 0, k));
         RememberShown(p);
-        from = n + 1;
     }
+    settle();
     // Reading on would have met no shown entry up to the end of the index.
     if (k < p.layout.listRows && from <= last) {
         SeekEntry(p, 0, last);
@@ -195,14 +217,14 @@ void DrawListByPositions(Program& p, std::uint32_t shown, std::uint8_t* widths) 
 
 }  // namespace
 
-std::optional<std::uint32_t> PositionedShownClasses(Program& p, int s, const LevelTable& levels) {
+std::optional<std::uint32_t> PositionedShownClasses(Program& p, int s) {
     const BrowserState& b = p.browser;
     const LevelPositions& positions = b.levelPositions;
     if (s != 0 || positions.classes.empty() || !CanReadInPlace(p) ||
         FileSize(b.slots[0].file) !=
             static_cast<std::int64_t>(PositionedEntries(positions)) * kIndexRecordLength)
         return std::nullopt;
-    const std::optional<std::uint32_t> shown = ShownClasses(levels);
+    const std::optional<std::uint32_t> shown = ShownClasses(p.levels);
     if (!shown || (positions.present & ~*shown) == 0) return std::nullopt;
     return shown;
 }
@@ -210,7 +232,7 @@ std::optional<std::uint32_t> PositionedShownClasses(Program& p, int s, const Lev
 void DrawList(Program& p, int s, std::uint8_t* widths) {
     WindowSlot& slot = p.browser.slots[s];
     const LevelTable levels = LevelTableOf(p.levels);
-    if (const auto shown = PositionedShownClasses(p, s, levels)) {
+    if (const auto shown = PositionedShownClasses(p, s)) {
         DrawListByPositions(p, *shown, widths);
         return;
     }

@@ -20,7 +20,7 @@ void DrawList(Program& p, int s, std::uint8_t* widths);
 // stand in for reading its entries one by one (made for the index as it is,
 // whole records read over a currentEntry of the stored widths) and the filter
 // hides entries there are: a key then finds the shown entries from them.
-std::optional<std::uint32_t> PositionedShownClasses(Program& p, int s, const LevelTable& levels);
+std::optional<std::uint32_t> PositionedShownClasses(Program& p, int s);
 
 // Whether the level filter shows the entry just read. Where its level mark
 // decides, or its numbers read from the record held back do, the rest of it

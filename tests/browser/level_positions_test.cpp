@@ -8,6 +8,7 @@
 
 #include <random>
 
+#include "browser/level_filter.h"
 #include "platform/headless_backend.h"
 #include "records/program.h"
 #include "support/scenario.h"
@@ -60,7 +61,7 @@ std::vector<LevelSets> EveryRangeSetting() {
 TEST(LevelPositions, ClassesShowWhatTheFilterShows) {
     for (const LevelSets& sets : EveryRangeSetting()) {
         const LevelTable levels = LevelTableOf(sets);
-        const std::optional<std::uint32_t> shown = ShownClasses(levels);
+        const std::optional<std::uint32_t> shown = ShownClasses(sets);
         ASSERT_TRUE(shown);
         for (int mark = 0; mark < 256; ++mark)
             for (auto [sub, part] : {std::pair{0, 0}, {0, 4}, {2, 0}, {2, 4}, {-1, 0}}) {
@@ -73,10 +74,10 @@ TEST(LevelPositions, ClassesShowWhatTheFilterShows) {
     // Sets the menus never make: the classes cannot tell what they show.
     LevelSets odd;
     odd.levelSet = "*#----";
-    EXPECT_FALSE(ShownClasses(LevelTableOf(odd)));
+    EXPECT_FALSE(ShownClasses(odd));
     odd = LevelSets{};
     odd.extraSet = " *";
-    EXPECT_FALSE(ShownClasses(LevelTableOf(odd)));
+    EXPECT_FALSE(ShownClasses(odd));
 }
 
 // An index of runs of every kind of mark (a damaged one's among them) and of
