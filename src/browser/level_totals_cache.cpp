@@ -92,7 +92,7 @@ std::optional<std::vector<RememberedLevels>> LevelCacheFromText(std::string_view
                     static_cast<std::int32_t>(main)};
         const auto n = static_cast<std::size_t>(entries);
         r.classes.resize(n);
-        std::memcpy(r.classes.data(), text.data(), n);
+        if (n > 0) std::memcpy(r.classes.data(), text.data(), n);
         std::uint8_t highest = 0;
         for (std::uint8_t c : r.classes) highest = std::max(highest, c);
         if (highest >= kLevelClasses) return std::nullopt;
