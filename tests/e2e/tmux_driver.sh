@@ -67,12 +67,29 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 _tmux() { tmux -u -L "$TMUX_SOCKET" "$@"; }
 
+# The server ends in its own time after kill-server; a new session asked of
+# it meanwhile fails ("server exited unexpectedly"), so its end is waited for.
 tmux_stop() {
+    local server deadline=$((SECONDS + 20))
+    server=$(_tmux display-message -p '#{pid}' 2>/dev/null) || server=""
     _tmux kill-server >/dev/null 2>&1 || true
+    [[ -n $server ]] || return 0
+    while _tmux_running "$server"; do
+        ((SECONDS <= deadline)) || { echo "FAIL: the tmux server did not end" >&2; return 1; }
+        sleep 0.02
+    done
+}
+
+# Whether a process still runs: a zombie has ended, whoever reaps it.
+_tmux_running() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat%% *} != Z ]]
 }
 
 _tmux_cleanup() {
-    tmux_stop
+    tmux_stop || true
     rm -rf "$TMUX_STATE"
 }
 trap _tmux_cleanup EXIT
@@ -279,7 +296,7 @@ _tmux_bytes_read() {
     local key value
     while read -r key value; do
         [[ $key == rchar: ]] && { echo "$value"; return 0; }
-    done < "/proc/$1/io" 2>/dev/null || true
+    done 2>/dev/null < "/proc/$1/io" || true
     echo gone
 }
 

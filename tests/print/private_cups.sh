@@ -20,7 +20,9 @@ stop)
         pid=$(cat "$dir/run/scheduler.pid")
         # A zombie has ended too: whoever adopted it may reap it late.
         alive() {
-            read -r _ _ state _ < "/proc/$pid/stat" 2>/dev/null && [ "$state" != Z ]
+            stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
+            stat=${stat##*) }
+            [ "${stat%% *}" != Z ]
         }
         kill "$pid" 2>/dev/null
         tries=0
