@@ -106,7 +106,7 @@ namespace {
 
 std::vector<RememberedLevels> CachedIndexes(const std::string& directory) {
     if (directory.empty()) return {};
-    auto text = ReadCacheFile(directory + "/" + kLevelTotalsCacheName, kTextLimit);
+    auto text = ReadCacheFile(directory, kLevelTotalsCacheName, kTextLimit);
     if (!text) return {};
     auto indexes = LevelCacheFromText(*text);
     return indexes ? std::move(*indexes) : std::vector<RememberedLevels>{};

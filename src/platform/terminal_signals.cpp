@@ -1,6 +1,7 @@
 // The signal handlers of the terminal backend and what they restore.
 #include "platform/terminal_signals.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,12 @@ struct TerminalState {
     termios modes;
     volatile std::sig_atomic_t haveModes = 0;
 };
+
+// Every signal whose default action ends the process, but SIGINT (the break
+// request) and SIGPIPE (ignored while a spooler is written).
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,
+                                  SIGILL,  SIGABRT,   SIGTRAP, SIGSYS,  SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 
 TerminalState restoreState;  // the user's terminal
 TerminalState resumeState;   // the program's, after a suspend
@@ -59,16 +66,45 @@ void Apply(const TerminalState& state) {
     if (state.haveModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &state.modes);
 }
 
+// What the run leaves that must not outlive it: the child it writes to (a
+// spooler), ended and waited for so that nothing half printed goes on, and a
+// file of a job not yet complete.
+volatile pid_t childToEnd = -1;
+char fileToRemove[4096];
+volatile std::sig_atomic_t haveFileToRemove = 0;
+
+void EndWhatTheRunLeaves() {
+    const pid_t child = childToEnd;
+    if (child > 0) {
+        kill(child, SIGKILL);
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        childToEnd = -1;
+    }
+    if (haveFileToRemove) unlink(fileToRemove);
+    haveFileToRemove = 0;
+}
+
 void OnBreak(int) {
+    EndWhatTheRunLeaves();
     EmergencyRestore();
     WriteAll(STDERR_FILENO, "^C\n", 3);
     _exit(kBreakExit);
 }
 
+// The signal stays blocked while this runs, so the raise takes effect, with
+// the default action, when it returns: the parent sees the signal that ended
+// the program, with its core dump where the system makes one. A fault (SEGV,
+// BUS, FPE, ILL) comes back at once at the faulting instruction, also by
+// default.
 void OnEnd(int sig) {
+    EndWhatTheRunLeaves();
     EmergencyRestore();
-    std::signal(sig, SIG_DFL);
-    raise(sig);  // the parent sees the signal that ended the program
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    sigaction(sig, &defaults, nullptr);
+    raise(sig);
 }
 
 void OnResize(int) {
@@ -82,11 +118,10 @@ void Handle(int sig, void (*handler)(int)) {
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
     struct sigaction sa {};
     sa.sa_handler = handler;
+    // No second ending signal breaks into a handler's restore.
     sigemptyset(&sa.sa_mask);
     sigaddset(&sa.sa_mask, SIGINT);
-    sigaddset(&sa.sa_mask, SIGTERM);
-    sigaddset(&sa.sa_mask, SIGHUP);
-    sigaddset(&sa.sa_mask, SIGQUIT);
+    for (int ending : kEndingSignals) sigaddset(&sa.sa_mask, ending);
     sa.sa_flags = 0;  // no restart: a waiting read or poll must wake for a resize
     sigaction(sig, &sa, nullptr);
 }
@@ -115,11 +150,28 @@ void InstallTerminalSignalHandlers() {
     if (installed) return;
     installed = true;
     Handle(SIGINT, OnBreak);
-    Handle(SIGTERM, OnEnd);
-    Handle(SIGHUP, OnEnd);
-    Handle(SIGQUIT, OnEnd);
+    for (int sig : kEndingSignals) Handle(sig, OnEnd);
     Handle(SIGWINCH, OnResize);
     Handle(SIGTSTP, OnSuspend);
+}
+
+void SetChildToEnd(pid_t child) {
+    childToEnd = child;
+}
+
+void ClearChildToEnd() {
+    childToEnd = -1;
+}
+
+void SetFileToRemove(const std::string& path) {
+    haveFileToRemove = 0;
+    if (path.size() >= sizeof fileToRemove) return;
+    std::memcpy(fileToRemove, path.c_str(), path.size() + 1);
+    haveFileToRemove = 1;
+}
+
+void ClearFileToRemove() {
+    haveFileToRemove = 0;
 }
 
 void SetEmergencyRestore(const std::string& bytes, const termios& userModes) {

@@ -1,6 +1,7 @@
-// Signals that end the program or reach the terminal backend. A hangup or
-// SIGTERM may come at any moment, also while no key is being read, so the
-// handlers put the terminal back themselves: they write bytes prepared while
+// Signals that end the program or reach the terminal backend. A hangup,
+// SIGTERM or any other signal that ends the process by default (a fault, an
+// alarm, a limit) may come at any moment, also while no key is being read, so
+// the handlers put the terminal back themselves: they write bytes prepared while
 // the terminal was set up and reset the saved terminal modes, both safe inside
 // a signal handler, and end the process. SIGINT is the break request (Ctrl-C
 // while break checking is on): "^C" and exit status 255. A suspend (Ctrl-Z)
@@ -9,15 +10,24 @@
 // resize only raises a flag the backend reads before it next draws.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <string>
 
 namespace fehrest {
 
-// Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP and
-// SIGWINCH; safe to call more than once.
+// Installs the handlers for SIGINT, SIGTSTP, SIGWINCH and every signal whose
+// default action ends the process (SIGPIPE aside); safe to call more than
+// once.
 void InstallTerminalSignalHandlers();
+
+// A child process that a signal ending the run kills and waits for first.
+void SetChildToEnd(pid_t child);
+void ClearChildToEnd();
+// A file that a signal ending the run removes first (a job not yet whole).
+void SetFileToRemove(const std::string& path);
+void ClearFileToRemove();
 
 // What a handler writes to put the terminal back, and the modes to reset;
 // set while the terminal is in the program's hands, cleared after Restore.

@@ -27,9 +27,14 @@ std::optional<FileStamp> StampOf(const File& file);
 // an absolute path.
 std::string UserCacheDirectory();
 
+// The directory is used only when it is a real directory owned by the user
+// (made private to the user where this makes it); any other is passed over
+// as if there were no cache.
+//
 // The whole of a cache file of at most limit bytes; none when it is missing,
-// unreadable or longer.
-std::optional<std::string> ReadCacheFile(const std::string& path, std::size_t limit);
+// not a regular file, unreadable or longer.
+std::optional<std::string> ReadCacheFile(const std::string& directory, const std::string& name,
+                                         std::size_t limit);
 // Replaces the cache file in one step (a reader sees the old or the new
 // contents, never a part), making its directory first. Failures are ignored.
 void WriteCacheFile(const std::string& directory, const std::string& name,
