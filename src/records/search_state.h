@@ -26,6 +26,9 @@ struct WordIndex {
     std::array<std::uint8_t, kWordBlockSize> rootBuffer{};
     std::array<std::uint8_t, kWordBlockSize> descentBuffer{};
     WordSearchState state;
+    // The record the last lookup returned, so that the next step passes over
+    // copies of it without reading it again.
+    std::array<std::uint8_t, kWordRecordSize> lastRecord{};
 };
 
 }  // namespace fehrest

@@ -93,8 +93,35 @@ const std::uint8_t* ReadWordRecord(File& list, std::int64_t r, WordRecord& spare
     return spare.bytes.data();
 }
 
+std::int32_t NotFound(WordSearchState& s) {
+    s.wordLevel = kNoLevel;
+    s.currentRecord = -1;
+    return -1;
+}
+
 std::int32_t EntryNumber(const std::uint8_t* record) {
     return ParseNumberField(record + kEntryNumberOffset, kEntryNumberWidth);
+}
+
+// Two records of the same word in the same entry: a built list never has
+// them, and a hostile one could repeat a record to make a search write its
+// hit group a thousand times.
+bool SameWordAndEntry(const std::uint8_t* a, const std::uint8_t* b) {
+    return std::equal(a, a + kWordFieldLength, b) &&
+           std::equal(a + kEntryNumberOffset, a + kEntryNumberOffset + kEntryNumberWidth,
+                      b + kEntryNumberOffset);
+}
+
+// The record a lookup has reached: its level and its entry number when it
+// names an entry of the index. A record that names none (0, negative, past
+// the last entry) ends the lookup as a word not found would.
+std::int32_t Returned(Program& p, const std::uint8_t* record) {
+    WordIndex& w = p.words;
+    std::copy_n(record, kWordRecordSize, w.lastRecord.data());
+    const std::int32_t entry = EntryNumber(record);
+    if (entry < 1 || entry > p.browser.slots[0].entryCount) return NotFound(w.state);
+    w.state.wordLevel = record[kLevelMarkOffset];
+    return entry;
 }
 
 // Compares the prefix of a stored key for k (its first length-of-k bytes, or
@@ -121,12 +148,6 @@ int FirstEntryMatching(const Block& b, const Str& k) {
         const std::uint8_t* e = TreeEntry(b, i);
         if (ComparePrefix(KeyBytes(e), KeyLength(e), k) == 0) return i;
     }
-    return -1;
-}
-
-std::int32_t NotFound(WordSearchState& s) {
-    s.wordLevel = kNoLevel;
-    s.currentRecord = -1;
     return -1;
 }
 
@@ -189,8 +210,7 @@ std::int32_t FindFirstWord(Program& p, const Str& visualWord) {
     if (rec == nullptr)
         CorruptWordIndex(w.list, "word record " + std::to_string(r) + " outside the file");
     s.currentRecord = r;
-    s.wordLevel = rec[kLevelMarkOffset];
-    return EntryNumber(rec);
+    return Returned(p, rec);
 }
 
 std::int32_t FindNextWord(Program& p, const Str& visualWord) {
@@ -203,12 +223,13 @@ std::int32_t FindNextWordOfKey(Program& p, const Str& k) {
     WordSearchState& s = w.state;
     if (s.currentRecord <= 0) return -1;
     WordRecord spare;
-    const std::uint8_t* rec =
-        ReadWordRecord(w.list, static_cast<std::int64_t>(s.currentRecord) + 1, spare);
-    if (rec == nullptr || ComparePrefix(rec, kWordFieldLength, k) != 0) return NotFound(s);
-    s.wordLevel = rec[kLevelMarkOffset];
-    ++s.currentRecord;
-    return EntryNumber(rec);
+    const std::uint8_t* rec;
+    do {
+        rec = ReadWordRecord(w.list, static_cast<std::int64_t>(s.currentRecord) + 1, spare);
+        if (rec == nullptr || ComparePrefix(rec, kWordFieldLength, k) != 0) return NotFound(s);
+        ++s.currentRecord;
+    } while (SameWordAndEntry(rec, w.lastRecord.data()));
+    return Returned(p, rec);
 }
 
 }  // namespace fehrest

@@ -249,21 +249,28 @@ TEST_F(GlobalSearchTest, EscapeAnsweredOtherwiseOrOtherKeysLetTheSearchGoOn) {
     }
 }
 
-TEST_F(GlobalSearchTest, OddEntryNumbersMakeAWindowWithoutFault) {
-    // Entry 0 lies before the index, 40 past its end, and -5 ends the search
-    // as no match would.
-    const std::vector<WordRec> odd = {{"q", '.', 0}, {"q", '*', 40}, {"q", '/', 2}, {"q", '.', -5}};
-    CloseProgramFiles(*program);
-    WriteTree(OneLeafTree(odd));
-    WriteList(WordList(odd));
-    OpenIndexFile(*program);
-    OpenWordIndex(*program);
-    F3("q");
-    ASSERT_EQ(b().currentSlot, 1);
-    const std::string file = ResultFile(1);
-    ASSERT_EQ((file.size() - 512) % 6, 0u);
-    EXPECT_GE(b().slots[1].entryCount, 3);
-    EXPECT_EQ(file.substr(512, 6), Int32Bytes(-1) + ".\x01");
+// A record that names no entry of the index ends the search as no match
+// would: after a first hit, the window holds that hit's group; as the first,
+// there is no window, with the bell and message 1.
+TEST_F(GlobalSearchTest, EntriesOutsideTheIndexEndTheSearch) {
+    for (std::int32_t outside : {0, -5, 16, 40}) {
+        SCOPED_TRACE(outside);
+        CloseProgramFiles(*program);
+        program = std::make_unique<Program>();
+        program->console.backend = &keys;
+        std::filesystem::remove_all(File("TEMP"));
+        Open(SmallIndex(),
+             {{"p", '.', outside}, {"q", '.', 4}, {"q", '*', outside}, {"q", '.', 6}});
+        F3("q");
+        ASSERT_EQ(b().currentSlot, 1);
+        EXPECT_EQ(
+            ResultFile(1),
+            ResultFileBytes("q", "./*--", {{0, '*', 2}, {2, '/', 2}, {3, '.', 1}, {4, ' ', 2}}));
+        program->loop.messageCode = 0;
+        F3("p");
+        EXPECT_EQ(b().windowCount, 1);
+        EXPECT_EQ(program->loop.messageCode, 1);
+    }
 }
 
 TEST_F(GlobalSearchTest, AMissingTempDirectoryIsPathNotFound) {

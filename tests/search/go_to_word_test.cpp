@@ -107,23 +107,39 @@ TEST_F(GoToWordTest, EnterOnAnEmptyLineOnlyResets) {
     EXPECT_TRUE(state().lastWord.empty());
 }
 
-TEST_F(GoToWordTest, OddEntryNumbersPositionTheWindowWhereTheStorePutsIt) {
-    // Entry 0 lies before the first entry and 40 past the last: the window is
-    // at its end, no fault.
-    WriteTree(OneLeafTree({{"q", '*', 0}, {"r", '*', 40}}));
-    WriteList(WordList({{"q", '*', 0}, {"r", '*', 40}}));
+// Entry 0 lies before the first entry, 16 and 40 past the last: each is not
+// found, with the bell and message 1, and the window stays.
+TEST_F(GoToWordTest, EntriesOutsideTheIndexAreNotFound) {
+    WriteTree(OneLeafTree({{"q", '*', 0}, {"r", '*', 16}, {"s", '*', 40}}));
+    WriteList(WordList({{"q", '*', 0}, {"r", '*', 16}, {"s", '*', 40}}));
     Program& p = *program;
     CloseFile(p.words.tree);
     CloseFile(p.words.list);
     OpenWordIndex(p);
-    for (const char* word : {"q", "r"}) {
+    SeekEntry(p, 0, 2);
+    for (const char* word : {"q", "r", "s"}) {
         Type(word);
-        p.loop.keyLoop = true;
-        GoToWord(p);
-        EXPECT_FALSE(p.loop.keyLoop);
-        EXPECT_EQ(p.browser.slots[0].current, -1);
-        EXPECT_TRUE(AtEnd(p, 0));
+        EXPECT_EQ(Enter(), -1) << word;
+        EXPECT_EQ(p.loop.messageCode, 1);
+        EXPECT_EQ(p.browser.slots[0].current, 2);
     }
+    EXPECT_EQ(p.console.bells, 3);
+}
+
+// A thousand copies of a record: the next Enter goes on to the next entry.
+TEST_F(GoToWordTest, RepeatedRecordsAreVisitedOnce) {
+    std::vector<WordRec> words(1000, WordRec{"ab", '.', 4});
+    words.push_back({"ab", '.', 6});
+    WriteTree(OneLeafTree(words));
+    WriteList(WordList(words));
+    Program& p = *program;
+    CloseFile(p.words.tree);
+    CloseFile(p.words.list);
+    OpenWordIndex(p);
+    Type("ab");
+    EXPECT_EQ(Enter(), 3);
+    EXPECT_EQ(Enter(), 5);
+    EXPECT_EQ(Enter(), -1);
 }
 
 }  // namespace

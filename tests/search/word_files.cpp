@@ -60,6 +60,8 @@ void InWorkDir::SetUp() {
     back = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     ResetFileLayer();
+    // No index file: the word files' entry numbers all name entries of one.
+    program->browser.slots[0].entryCount = kEveryEntry;
 }
 
 void InWorkDir::TearDown() {

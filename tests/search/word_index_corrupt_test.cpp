@@ -148,19 +148,24 @@ TEST_F(WordIndexFiles, ARootThatNamesItselfDescendsOnlyLMinusOneTimes) {
     EXPECT_EQ(FileLayer().reads, 63 + 1);
 }
 
-TEST_F(WordIndexFiles, OddEntryNumbersAndPointersAreNoFault) {
+// A record that names no entry of the index (0, negative, no number, past
+// the last) ends the lookup as no match would; one that does is returned.
+TEST_F(WordIndexFiles, RecordsNamingNoEntryAreNotFound) {
     struct {
         std::string entry;
         std::int32_t expected;
-    } const cases[] = {{"0", 0}, {"-5", -5}, {"1x", 0}, {"", 0}, {"99999", 99999}, {"  +7", 7}};
+    } const cases[] = {{"0", -1},     {"-5", -1},    {"1x", -1},  {"", -1},
+                       {"99999", -1}, {"   10", 10}, {"  +7", 7}, {"11", -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
         WriteTree(TreeHeaderBlock(1, 1) + TreeBlock({{"ab", 1}, {"b", 0}}));
         WriteList(WordRecordBytes("ab", '*', c.entry) + WordRecordBytes("abc", '*', c.entry) +
                   std::string(10, 'z'));  // a record cut short ends the list
         Program fresh;
+        fresh.browser.slots[0].entryCount = 10;
         OpenWordIndex(fresh);
         EXPECT_EQ(FindFirstWord(fresh, Visual("ab")), c.expected);
+        EXPECT_EQ(fresh.words.state.wordLevel, c.expected > 0 ? '*' : '-');
         EXPECT_EQ(FindNextWord(fresh, Visual("ab")), c.expected);
         EXPECT_EQ(FindNextWord(fresh, Visual("ab")), -1);
         // A leaf pointer of 0 names no record: not found.
@@ -168,6 +173,27 @@ TEST_F(WordIndexFiles, OddEntryNumbersAndPointersAreNoFault) {
         EXPECT_EQ(fresh.words.state.currentRecord, -1);
         CloseProgramFiles(fresh);
     }
+}
+
+// Copies of a record (the same word in the same entry) are taken once, so a
+// list of a thousand copies costs one step; the same word in another entry,
+// or another word in the same entry, is a record of its own.
+TEST_F(WordIndexFiles, RepeatedRecordsAreTakenOnce) {
+    std::string list;
+    for (int i = 0; i < 1000; ++i) list += WordRecordBytes("ab", '*', "3");
+    list += WordRecordBytes("ab", '*', "4") + WordRecordBytes("ab", '*', "4") +
+            WordRecordBytes("abc", '*', "4") + WordRecordBytes("ab", '*', "3");
+    WriteTree(TreeHeaderBlock(1, 1) + TreeBlock({{"ab", 1}}));
+    WriteList(list);
+    OpenWordIndex(*program);
+    std::vector<std::int32_t> entries, records;
+    for (std::int32_t e = FindFirstWord(*program, Visual("ab")); e != -1;
+         e = FindNextWord(*program, Visual("ab"))) {
+        entries.push_back(e);
+        records.push_back(program->words.state.currentRecord);
+    }
+    EXPECT_EQ(entries, (std::vector<std::int32_t>{3, 4, 4, 3}));
+    EXPECT_EQ(records, (std::vector<std::int32_t>{1, 1001, 1003, 1004}));
 }
 
 }  // namespace
