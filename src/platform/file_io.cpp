@@ -2,6 +2,7 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,6 +230,103 @@ std::string CreateUniqueFile(File& file, const std::string& prefix) {
     }
     Adopt(file, fd, name, true, false);
     return name;
+}
+
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// An existing file of the name taken over, when it is a regular file that no
+// live run holds and the name still leads to it once it is held; -1 when it
+// is not to be had (errno ENOENT: gone meanwhile, worth another try).
+int TakeOver(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat held {
+    }, named{};
+    bool ok =
+        ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // Its run may have deleted it between the open and the lock.
+    if (ok && (::lstat(path.c_str(), &named) != 0 || !SameFile(held, named))) {
+        ::close(fd);
+        errno = ENOENT;
+        return -1;
+    }
+    if (!ok || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        errno = EBUSY;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool CreateHeldFile(File& file, FileHold& hold, const std::string& path) {
+    if (OperationCounted(FileLayer().opens)) Fail("create", path);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        int fd = ::open(path.c_str(), O_CLOEXEC | O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+        // A fresh file is ours unless another run took it over before the lock.
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        if (fd < 0 && errno != EEXIST) Fail("create", path);
+        if (fd < 0) fd = TakeOver(path);
+        if (fd < 0 && errno == ENOENT) continue;
+        if (fd < 0) return false;
+        int holdFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (holdFd < 0) {
+            int err = errno;
+            ::close(fd);
+            errno = err;
+            Fail("create", path);
+        }
+        Adopt(file, fd, path, true, false);
+        hold.fd = holdFd;
+        return true;
+    }
+    return false;
+}
+
+void OpenHeldFile(File& file, const FileHold& hold, const std::string& path) {
+    OpenFile(file, path, OpenMode::kRead);
+    struct stat held {
+    }, opened{};
+    if (hold.fd >= 0 && (::fstat(hold.fd, &held) != 0 || ::fstat(file.fd, &opened) != 0 ||
+                         !SameFile(held, opened))) {
+        ::close(file.fd);
+        file.fd = -1;
+        FatalErrno(ENOENT, "open " + path + " (replaced by another file)");
+    }
+}
+
+void DeleteHeldFile(FileHold& hold, const std::string& path) {
+    struct stat held {
+    }, named{};
+    const bool ours = hold.fd < 0 || (::fstat(hold.fd, &held) == 0 &&
+                                      ::lstat(path.c_str(), &named) == 0 && SameFile(held, named));
+    if (ours) DeleteFile(path);
+    ReleaseHold(hold);
+}
+
+void ReleaseHold(FileHold& hold) {
+    if (hold.fd >= 0) ::close(hold.fd);
+    hold.fd = -1;
+}
+
+void DiscardHeldFile(File& file, FileHold& hold, const std::string& path) {
+    if (file.isOpen()) ::close(file.fd);
+    file.fd = -1;
+    file.pendingLength = 0;
+    struct stat held {
+    }, named{};
+    if (hold.fd >= 0 && ::fstat(hold.fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        SameFile(held, named))
+        ::unlink(path.c_str());
+    ReleaseHold(hold);
 }
 
 void SyncFile(File& file) {

@@ -61,6 +61,29 @@ bool CreateNewFile(File& file, const std::string& path);
 // system's choosing, readable by others as a created file is. Returns the
 // name.
 std::string CreateUniqueFile(File& file, const std::string& prefix);
+// A file this run writes that others must leave alone while the run lives (a
+// result file): an advisory lock on its own descriptor, which outlasts the
+// file's closes and reopens until it is released.
+struct FileHold {
+    int fd = -1;
+};
+// Creates the file, or takes over one of that name that no live run holds
+// (one a finished run left), emptied; the file is open to read and write and
+// held. False, with nothing opened, when the name is not free: a link,
+// anything but a regular file, a file this user may not write, or one that
+// another live run holds.
+bool CreateHeldFile(File& file, FileHold& hold, const std::string& path);
+// Opens a held file again by its name to read; a name that no longer leads
+// to the held file (replaced meanwhile) is "file not found".
+void OpenHeldFile(File& file, const FileHold& hold, const std::string& path);
+// Deletes the held file's name, unless it now names another file, and
+// releases the hold.
+void DeleteHeldFile(FileHold& hold, const std::string& path);
+void ReleaseHold(FileHold& hold);
+// Closes and deletes a held file that a failing run leaves unfinished;
+// nothing here fails, as the run is ending anyway.
+void DiscardHeldFile(File& file, FileHold& hold, const std::string& path);
+
 // Hands the file's bytes to the disk and waits until they are there.
 void SyncFile(File& file);
 // The same for a directory's entries: the renames and deletes in it.

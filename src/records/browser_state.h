@@ -44,6 +44,7 @@ struct WindowSlot {
     File file;             // slot 0: the index file; result slot: open while current
     PStr<79> fileName;     // result slots: full path of the result file
     std::string fullPath;  // the same path uncut (paths may exceed 79 bytes here)
+    FileHold hold;         // result slots: the file kept from other runs while it lives
     ResultHeader header;
     std::int32_t entryCount = 0;
     std::int32_t current = 0;

@@ -8,6 +8,7 @@
 
 #include "console/message_line.h"
 #include "persian/text_order.h"
+#include "platform/fatal.h"
 #include "records/program.h"
 #include "search/result_file.h"
 #include "search/search_readers.h"
@@ -184,6 +185,14 @@ void CollectHits(Program& p, SearchRun& run, Reader& reader, std::int32_t r) {
     Settle(reader);
 }
 
+// A search that ends the run with a fatal error leaves no result file that
+// is only part of one.
+void RemoveUnfinishedResult(Program& p, const SearchRun& run) {
+    if (run.slot == 0) return;
+    WindowSlot& w = p.browser.slots[run.slot];
+    DiscardHeldFile(w.file, w.hold, w.fullPath);
+}
+
 }  // namespace
 
 bool GlobalSearch(Program& p, IndexReading reading) {
@@ -211,22 +220,26 @@ bool GlobalSearch(Program& p, IndexReading reading) {
     // follows the index's decoded numbers; a damaged index goes through the
     // store entry by entry.
     HoldWhole(p.browser.slots[0].file);
-    HeldIndexReader held;
-    if (r >= 0 && reading == IndexReading::kHeldWhereItCan && StartHeldIndexReader(p, held)) {
-        CollectHits(p, run, held, r);
-    } else {
-        StoreReader store;
-        StartStoreReader(p, store);
-        CollectHits(p, run, store, r);
+    try {
+        HeldIndexReader held;
+        if (r >= 0 && reading == IndexReading::kHeldWhereItCan && StartHeldIndexReader(p, held)) {
+            CollectHits(p, run, held, r);
+        } else {
+            StoreReader store;
+            StartStoreReader(p, store);
+            CollectHits(p, run, store, r);
+        }
+        // The file is whole on disk when the search ends, as if each entry
+        // had gone straight to it.
+        if (run.slot != 0) FlushFile(p.browser.slots[run.slot].file);
+    } catch (const ProgramExit&) {
+        RemoveUnfinishedResult(p, run);
+        throw;
     }
 
     if (run.slot == 0) {
         Bell(p.console);
         p.loop.messageCode = kNotFound;
-    } else {
-        // The file is whole on disk when the search ends, as if each entry
-        // had gone straight to it.
-        FlushFile(p.browser.slots[run.slot].file);
     }
     ResetWordSearch(p);
     ShowCursor(p.console);

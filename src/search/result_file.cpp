@@ -51,15 +51,19 @@ std::array<std::uint8_t, kResultHeaderLength> ResultHeaderBytes(const ResultHead
 int MakeResultWindow(Program& p) {
     BrowserState& b = p.browser;
     int slot = ++b.windowCount;
-    ++b.searchCounter;
     WindowSlot& w = b.slots[slot];
     w = WindowSlot{};
-    w.fullPath = FullPath(ResultFileName(b.searchCounter));
-    w.fileName = PStr<79>(std::string_view(w.fullPath));
     w.header.phrase = p.searchLine.text;
     w.header.levelSet = p.levels.levelSet;
     CheckResultDirectory();
-    OpenFile(w.file, w.fullPath, OpenMode::kCreate);
+    // A name that a live run holds, or that is not a plain file of ours to
+    // write (a link, say), is passed over: the search number goes on to the
+    // next free name.
+    do {
+        ++b.searchCounter;
+        w.fullPath = FullPath(ResultFileName(b.searchCounter));
+    } while (!CreateHeldFile(w.file, w.hold, w.fullPath));
+    w.fileName = PStr<79>(std::string_view(w.fullPath));
     // Thousands of 6-byte entries may follow; the file layer gathers them.
     BufferWrites(w.file);
     auto bytes = ResultHeaderBytes(w.header);

@@ -1,7 +1,7 @@
 // The result windows beside the main window: making the new one current after
 // a search, stepping through the slots, and closing one with its file. Only the
 // current result window's file is open; a window switched to is reopened by its
-// full path.
+// full path. Each window holds its file against other runs until it closes.
 #include <utility>
 
 #include "browser/index_store.h"
@@ -19,7 +19,7 @@ void CloseIfResultWindow(Program& p) {
 void ReopenIfResultWindow(Program& p) {
     if (p.browser.currentSlot == 0) return;
     WindowSlot& w = p.browser.slots[p.browser.currentSlot];
-    OpenFile(w.file, w.fullPath, OpenMode::kRead);
+    OpenHeldFile(w.file, w.hold, w.fullPath);
 }
 
 void ShowSlot(Program& p, int slot) {
@@ -60,7 +60,7 @@ void CloseCurrentWindow(Program& p) {
     BrowserState& b = p.browser;
     if (b.currentSlot == 0) return;
     CloseFile(b.slots[b.currentSlot].file);
-    DeleteFile(b.slots[b.currentSlot].fullPath);
+    DeleteHeldFile(b.slots[b.currentSlot].hold, b.slots[b.currentSlot].fullPath);
     // The later windows move down one slot each; only the current file was open.
     for (int i = b.currentSlot; i < b.windowCount; ++i) b.slots[i] = std::move(b.slots[i + 1]);
     b.slots[b.windowCount] = WindowSlot{};

@@ -305,7 +305,10 @@ std::vector<std::string> RecordRandomKeys(unsigned seed, long keyCount) {
             more = false;
         }
         keys.program = nullptr;
-        for (WindowSlot& slot : p->browser.slots) CloseFile(slot.file);
+        for (WindowSlot& slot : p->browser.slots) {
+            CloseFile(slot.file);
+            ReleaseHold(slot.hold);
+        }
         CloseFile(p->words.tree);
         CloseFile(p->words.list);
         // Each run numbers its result files from 1 again.

@@ -71,7 +71,10 @@ void InWorkDir::TearDown() {
 }
 
 void CloseProgramFiles(Program& p) {
-    for (WindowSlot& slot : p.browser.slots) CloseFile(slot.file);
+    for (WindowSlot& slot : p.browser.slots) {
+        CloseFile(slot.file);
+        ReleaseHold(slot.hold);
+    }
     CloseFile(p.words.tree);
     CloseFile(p.words.list);
 }

@@ -34,11 +34,11 @@ std::string WordRecordBytes(const std::string& word, char mark, int entry);
 // Closes every file the run state holds open (the run itself never does).
 void CloseProgramFiles(Program& p);
 
-// Each case in a fresh working directory; program is a fresh run state.
 // An entry count under which every entry number of a word record names an
 // entry, for lookups without an index file.
 inline constexpr std::int32_t kEveryEntry = 99999;
 
+// Each case in a fresh working directory; program is a fresh run state.
 class InWorkDir : public ::testing::Test {
   protected:
     void SetUp() override;

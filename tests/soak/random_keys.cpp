@@ -177,8 +177,10 @@ void RandomKeys::CheckInvariants(const Program& p) {
         Broken("currentSlot " + std::to_string(b.currentSlot) + " beyond windowCount " +
                    std::to_string(b.windowCount),
                counts);
+    // The current result window's file is open, and every window holds its
+    // own against other runs with a descriptor of its own.
     const int resultFilesOpen = DescriptorsInto(tempDir_);
-    if (resultFilesOpen != (b.currentSlot > 0 ? 1 : 0))
+    if (resultFilesOpen != b.windowCount + (b.currentSlot > 0 ? 1 : 0))
         Broken(std::to_string(resultFilesOpen) + " files of TEMP open in slot " +
                    std::to_string(b.currentSlot),
                counts);
@@ -200,8 +202,10 @@ void RandomKeys::CheckInvariants(const Program& p) {
         Broken("cursor at " + std::to_string(p.console.cursorX) + "," +
                    std::to_string(p.console.cursorY) + (CursorVisible(p.console) ? "" : " hidden"),
                counts);
-    // The index file and the two word index files, and the current result file.
-    const int expectedDescriptors = baseDescriptors_ + 3 + (b.currentSlot > 0 ? 1 : 0);
+    // The index file and the two word index files, the current result file,
+    // and each window's hold on its file.
+    const int expectedDescriptors =
+        baseDescriptors_ + 3 + b.windowCount + (b.currentSlot > 0 ? 1 : 0);
     if (fuzz::OpenDescriptorCount() != expectedDescriptors)
         Broken(std::to_string(fuzz::OpenDescriptorCount()) + " descriptors open, expected " +
                    std::to_string(expectedDescriptors),

@@ -27,7 +27,10 @@ long EnvNumber(const char* name, long fallback) {
 }
 
 void CloseRunFiles(Program& p) {
-    for (WindowSlot& slot : p.browser.slots) CloseFile(slot.file);
+    for (WindowSlot& slot : p.browser.slots) {
+        CloseFile(slot.file);
+        ReleaseHold(slot.hold);
+    }
     CloseFile(p.words.tree);
     CloseFile(p.words.list);
 }
