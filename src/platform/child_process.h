@@ -1,38 +1,50 @@
-// A child process that reads what the program writes: started from PATH with
-// a pipe as its standard input and its own output thrown away, written to,
-// and waited for. While such a child runs, a write to its closed pipe fails
-// with EPIPE instead of killing the program.
+// A child process fed through a pipe on its standard input (the print
+// spooler): found on PATH, started, written to and waited for without ever
+// blocking for long, so that the caller can look at the keyboard meanwhile,
+// and ended (killed and waited for) on every way out, a signal's included.
 #pragma once
 
 #include <sys/types.h>
 
-#include <csignal>
-#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace fehrest {
 
-struct PipedChild {
+struct ChildProcess {
     pid_t pid = -1;
-    int input = -1;                       // the write end of the child's standard input
-    struct sigaction savedPipeAction {};  // put back when the child is waited for
+    int input = -1;  // the write end of the child's standard input
+    bool running() const { return pid > 0; }
 };
 
-enum class ChildStart { kStarted, kNoPipe, kCannotStart };
+// The program as found in the absolute entries of PATH, in order; an empty,
+// "." or other relative entry is passed over, since it would name a place in
+// the working folder (the data folder, which others may write). Empty when
+// none holds an executable file of the name.
+std::string FindOnPath(const std::string& name);
 
-// Starts argv[0], found on PATH, with argv (null-terminated) as its arguments.
-// Unless it started, nothing is left open and SIGPIPE is as it was.
-ChildStart StartPipedChild(PipedChild& child, char* const argv[]);
+// Starts program (an absolute path) with argv (argv[0] included), its
+// standard output and error going nowhere. False when it cannot start.
+bool StartChild(ChildProcess& child, const std::string& program,
+                const std::vector<std::string>& argv);
 
-// Writes all of data; false when the child stopped reading.
-bool WriteToChild(PipedChild& child, const char* data, std::size_t size);
+enum class ChildStep {
+    kWritten,  // all of it taken, or the child ended as asked
+    kWaiting,  // nothing more taken within the wait; ask again
+    kFailed,   // the child stopped reading or failed
+};
 
-// Closes the child's standard input, which tells it the input has ended.
-void CloseChildInput(PipedChild& child);
+// Writes what the child takes of bytes within waitMs, dropping that from the
+// front of bytes; kWritten once bytes is empty.
+ChildStep WriteToChild(ChildProcess& child, std::string_view& bytes, int waitMs);
 
-// Waits for the child and puts SIGPIPE back; true when it ended with success.
-bool WaitForChild(PipedChild& child);
+// Closes the child's input and waits up to waitMs for it to end: kWritten
+// when it ended with status 0 (it is then waited for and gone), kFailed when
+// it ended otherwise, kWaiting while it runs.
+ChildStep FinishChild(ChildProcess& child, int waitMs);
 
-// Ends a child that is still running: SIGTERM, its input closed, waited for.
-void StopChild(PipedChild& child);
+// Kills the child, unless it has ended, and waits for it.
+void EndChild(ChildProcess& child);
 
 }  // namespace fehrest

@@ -374,6 +374,21 @@ void RenameFile(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) Fail("rename", from);
 }
 
+bool RenameToNewName(const std::string& from, const std::string& to) {
+    if (OperationCounted(FileLayer().renames)) Fail("rename", from);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) Fail("rename", from);
+    // A file system without such renames: a second name, then the first goes.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST) return false;
+        Fail("rename", from);
+    }
+    if (::unlink(from.c_str()) != 0) Fail("delete", from);
+    return true;
+}
+
 void SeekFile(File& file, std::int64_t position) {
     if (OperationCounted(FileLayer().seeks)) Fail("seek", file.path);
     if (!file.isOpen()) {

@@ -92,6 +92,9 @@ void CloseFile(File& file);
 void DeleteFile(const std::string& path);
 // Moves a file to a new name in one step, replacing what had that name.
 void RenameFile(const std::string& from, const std::string& to);
+// Moves a file to a name that nothing has yet, in one step; false, with the
+// file where it was, when something already has the name.
+bool RenameToNewName(const std::string& from, const std::string& to);
 
 void SeekFile(File& file, std::int64_t position);  // past the end is allowed
 // Inline: the entry store asks these around every entry it reads.

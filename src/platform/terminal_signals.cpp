@@ -1,7 +1,6 @@
 // The signal handlers of the terminal backend and what they restore.
 #include "platform/terminal_signals.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "platform/fatal.h"
+#include "platform/run_leftovers.h"
 
 namespace fehrest {
 namespace {
@@ -66,27 +66,8 @@ void Apply(const TerminalState& state) {
     if (state.haveModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &state.modes);
 }
 
-// What the run leaves that must not outlive it: the child it writes to (a
-// spooler), ended and waited for so that nothing half printed goes on, and a
-// file of a job not yet complete.
-volatile pid_t childToEnd = -1;
-char fileToRemove[4096];
-volatile std::sig_atomic_t haveFileToRemove = 0;
-
-void EndWhatTheRunLeaves() {
-    const pid_t child = childToEnd;
-    if (child > 0) {
-        kill(child, SIGKILL);
-        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        childToEnd = -1;
-    }
-    if (haveFileToRemove) unlink(fileToRemove);
-    haveFileToRemove = 0;
-}
-
 void OnBreak(int) {
-    EndWhatTheRunLeaves();
+    EndRunLeftovers();
     EmergencyRestore();
     WriteAll(STDERR_FILENO, "^C\n", 3);
     _exit(kBreakExit);
@@ -98,7 +79,7 @@ void OnBreak(int) {
 // BUS, FPE, ILL) comes back at once at the faulting instruction, also by
 // default.
 void OnEnd(int sig) {
-    EndWhatTheRunLeaves();
+    EndRunLeftovers();
     EmergencyRestore();
     struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;
@@ -153,25 +134,6 @@ void InstallTerminalSignalHandlers() {
     for (int sig : kEndingSignals) Handle(sig, OnEnd);
     Handle(SIGWINCH, OnResize);
     Handle(SIGTSTP, OnSuspend);
-}
-
-void SetChildToEnd(pid_t child) {
-    childToEnd = child;
-}
-
-void ClearChildToEnd() {
-    childToEnd = -1;
-}
-
-void SetFileToRemove(const std::string& path) {
-    haveFileToRemove = 0;
-    if (path.size() >= sizeof fileToRemove) return;
-    std::memcpy(fileToRemove, path.c_str(), path.size() + 1);
-    haveFileToRemove = 1;
-}
-
-void ClearFileToRemove() {
-    haveFileToRemove = 0;
 }
 
 void SetEmergencyRestore(const std::string& bytes, const termios& userModes) {

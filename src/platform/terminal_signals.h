@@ -10,7 +10,6 @@
 // resize only raises a flag the backend reads before it next draws.
 #pragma once
 
-#include <sys/types.h>
 #include <termios.h>
 
 #include <string>
@@ -18,16 +17,9 @@
 namespace fehrest {
 
 // Installs the handlers for SIGINT, SIGTSTP, SIGWINCH and every signal whose
-// default action ends the process (SIGPIPE aside); safe to call more than
-// once.
+// default action ends the process (SIGPIPE aside), which end the run's
+// leftovers (platform/run_leftovers.h) first; safe to call more than once.
 void InstallTerminalSignalHandlers();
-
-// A child process that a signal ending the run kills and waits for first.
-void SetChildToEnd(pid_t child);
-void ClearChildToEnd();
-// A file that a signal ending the run removes first (a job not yet whole).
-void SetFileToRemove(const std::string& path);
-void ClearFileToRemove();
 
 // What a handler writes to put the terminal back, and the modes to reset;
 // set while the terminal is in the program's hands, cleared after Restore.

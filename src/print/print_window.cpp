@@ -140,32 +140,30 @@ void CheckCancel(Program& p, PrintJob& job) {
     job.screenChanged = true;  // the question's screen went
 }
 
-// The first TEMP/OUTPUT.N after the last one this run wrote that does not exist
-// yet: a print from an earlier run is never overwritten.
-std::string NextPrintFile(Program& p) {
-    std::string name;
-    do {
-        ++p.print.printFileCounter;
-        name = PrintFileName(p.print.printFileCounter);
-    } while (FileExists(name));
-    return name;
-}
-
 void OpenTarget(Program& p, PrintJob& job) {
     if (p.print.outputDevice == Str(kToPrinter)) {
         OpenPrinterOutput(job.out, p.printer.path.empty() ? PrinterProgramPath() : p.printer.path);
         return;
     }
-    const std::string name = NextPrintFile(p);
     // The TEMP directory is expected to exist; without it the path is not found.
-    if (!FileExists("TEMP")) Fatal(kPathNotFound, name);
-    OpenFileOutput(job.out, name);
+    if (!FileExists(kPrintDirectory))
+        Fatal(kPathNotFound, PrintFileName(p.print.printFileCounter + 1));
+    OpenFileOutput(job.out, kPrintDirectory);
+}
+
+// A whole job takes the first TEMP/OUTPUT.N after the last one this run wrote
+// that nothing has yet: a print of an earlier run is never overwritten, nor
+// what anyone else put there, and a job cut short never has such a name.
+void NameFileOutput(Program& p, PrintJob& job) {
+    if (job.out.toSpooler) return;
+    do ++p.print.printFileCounter;
+    while (!PlaceFileOutput(job.out, PrintFileName(p.print.printFileCounter)));
 }
 
 }  // namespace
 
 std::string PrintFileName(int n) {
-    return "TEMP/OUTPUT." + std::to_string(n);
+    return std::string(kPrintDirectory) + "/OUTPUT." + std::to_string(n);
 }
 
 void PrintCurrentWindow(Program& p) {
@@ -194,6 +192,7 @@ void PrintCurrentWindow(Program& p) {
     }
     PrintFooter(job, kEndText);
     CloseOutput(job.out);
+    NameFileOutput(p, job);
 }
 
 }  // namespace fehrest

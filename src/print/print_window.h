@@ -11,6 +11,8 @@ struct Program;
 inline constexpr int kPageWidth = 93;   // columns between the two frame borders
 inline constexpr int kPageLength = 60;  // a page closes when lineCount would exceed it
 
+inline constexpr char kPrintDirectory[] = "TEMP";
+
 // The name of print-to-file job n, under the working directory.
 std::string PrintFileName(int n);
 

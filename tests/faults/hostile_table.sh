@@ -342,6 +342,7 @@ case $row in
     partial_output)
         # 12: a result file or a print file cut short is not left under its
         # name; a print stopped by a signal leaves no OUTPUT.N either.
+        cp "$work/MELQ03.qdn" "$work/MELQ03.qdn.kept"
         slow_print_word
         start
         to_main_window
@@ -353,8 +354,9 @@ case $row in
         kill -TERM "$(program_pid)"
         tmux_wait_exit 10
         tmux_terminal_restored
-        [[ -z $(temp_files | grep OUTPUT) ]] || fail "a stopped print left $(temp_files)"
+        [[ -z $(temp_files | grep -v 'Srch1.QD\$') ]] || fail "a stopped print left $(temp_files)"
         tmux_stop
+        mv "$work/MELQ03.qdn.kept" "$work/MELQ03.qdn"
         small_temp || skip "a full disk needs root to mount a small tmpfs"
         fill_temp
         start

@@ -145,7 +145,10 @@ void CloseProgramFiles(Program& p) {
         if (f.isOpen()) ::close(f.fd);
         f.fd = -1;
     };
-    for (WindowSlot& slot : p.browser.slots) close(slot.file);
+    for (WindowSlot& slot : p.browser.slots) {
+        close(slot.file);
+        ReleaseHold(slot.hold);
+    }
     close(p.words.tree);
     close(p.words.list);
 }
