@@ -317,6 +317,13 @@ void ReleaseHold(FileHold& hold) {
     hold.fd = -1;
 }
 
+void DiscardFile(File& file, const std::string& path) {
+    if (file.isOpen()) ::close(file.fd);
+    file.fd = -1;
+    file.pendingLength = 0;
+    ::unlink(path.c_str());
+}
+
 void DiscardHeldFile(File& file, FileHold& hold, const std::string& path) {
     if (file.isOpen()) ::close(file.fd);
     file.fd = -1;

@@ -83,6 +83,8 @@ void ReleaseHold(FileHold& hold);
 // Closes and deletes a held file that a failing run leaves unfinished;
 // nothing here fails, as the run is ending anyway.
 void DiscardHeldFile(File& file, FileHold& hold, const std::string& path);
+// The same for a file of the run's own that is not held.
+void DiscardFile(File& file, const std::string& path);
 
 // Hands the file's bytes to the disk and waits until they are there.
 void SyncFile(File& file);

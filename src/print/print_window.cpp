@@ -128,16 +128,23 @@ void PrintEntry(Program& p, PrintJob& job) {
 }
 
 // Esc asks the cancel question on a saved screen; any other key is dropped.
-void CheckCancel(Program& p, PrintJob& job) {
+// True when the answer gives the job up. The screen is shown again once the
+// question's screen has gone.
+bool CancelAsked(Program& p, bool& screenChanged) {
     if (!KeyPressed(p.console)) {
-        if (job.screenChanged) p.console.backend->Show(ViewOf(p.console));
-        job.screenChanged = false;
-        return;
+        if (screenChanged) p.console.backend->Show(ViewOf(p.console));
+        screenChanged = false;
+        return false;
     }
     GetKey(p.console, p.keyboard);
-    if (p.keyboard.KeyExtended || p.keyboard.KeyCode != kKeyEscape) return;
-    if (AskToCancel(p.console, p.keyboard, p.colours)) job.printing = false;
-    job.screenChanged = true;  // the question's screen went
+    if (p.keyboard.KeyExtended || p.keyboard.KeyCode != kKeyEscape) return false;
+    const bool cancel = AskToCancel(p.console, p.keyboard, p.colours);
+    screenChanged = true;  // the question's screen went
+    return cancel;
+}
+
+void CheckCancel(Program& p, PrintJob& job) {
+    if (CancelAsked(p, job.screenChanged)) job.printing = false;
 }
 
 void OpenTarget(Program& p, PrintJob& job) {
@@ -168,6 +175,9 @@ std::string PrintFileName(int n) {
 
 void PrintCurrentWindow(Program& p) {
     PrintJob job;
+    // A spooler that keeps the job waiting leaves the keyboard to the user:
+    // Esc and the answer "f" give the job up before any of it is printed.
+    job.out.keepWaiting = [&p, &job] { return !CancelAsked(p, job.screenChanged); };
     OpenTarget(p, job);
     if (p.print.printerType == Str(kColourPrinter)) {
         job.colour0 = Bytes({0x1B, 0x72, 0x30});
@@ -180,7 +190,7 @@ void PrintCurrentWindow(Program& p) {
     const int slot = p.browser.currentSlot;
     SeekEntry(p, slot, 0);
     job.printing = true;
-    while (!AtEnd(p, slot) && job.printing) {
+    while (!AtEnd(p, slot) && job.printing && !job.out.abandoned) {
         ReadEntry(p, slot);
         if (!IsVisible(p)) continue;
         if (++job.lineCount > kPageLength) {

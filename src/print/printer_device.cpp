@@ -39,8 +39,8 @@ void Abandon(PrintOutput& out) {
 // for the stall limit; false when the user gives the job up.
 bool StillWaiting(PrintOutput& out, Clock::time_point idleSince, const char* what) {
     if (Clock::now() - idleSince >= std::chrono::seconds(kSpoolerStallSeconds))
-        PrinterNotReady(
-            out, std::string("lp ") + what + " for " + std::to_string(kSpoolerStallSeconds) + " s");
+        PrinterNotReady(out, std::string(kPrinterProgram) + " " + what + " for " +
+                                 std::to_string(kSpoolerStallSeconds) + " s");
     if (out.keepWaiting && !out.keepWaiting()) {
         Abandon(out);
         return false;

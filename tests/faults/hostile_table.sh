@@ -43,7 +43,16 @@ expect_outside_untouched() {
 # The bytes that the word records of WORD_WITH_HITS start with.
 readonly WORD_BYTES='\x93\x91\x92'
 
-start() { tmux_start 80 25 xterm-256color "$work" "$@" "$fehrest"; }
+# Each start on a tmux server of its own: a server just told to stop may
+# still be on its way out. The second run keeps its own server.
+starts=0
+start() {
+    if [[ $TMUX_SOCKET != "$second_socket" ]]; then
+        tmux_stop
+        TMUX_SOCKET="fehrest-e2e-$$-$((starts += 1))"
+    fi
+    tmux_start 80 25 xterm-256color "$work" "$@" "$fehrest"
+}
 search_with_hits() {
     tmux_text "$WORD_WITH_HITS"
     tmux_keys F3
@@ -215,7 +224,9 @@ case $row in
         # a signal takes lp along; left alone, error 160 after 30 s.
         fake_spooler 'exec /bin/sleep 100000'
         print_to_stalled_spooler
-        escape
+        # lp is the pane's deepest process now: no helper that waits on the
+        # program's reads will do.
+        tmux_keys Escape
         wait_until cancel_question_shown || fail "ESC: no cancel question"
         tmux_text "f"
         expect_gone "$lp"
