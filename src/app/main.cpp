@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "app/run.h"
+#include "platform/fatal.h"
 #include "platform/terminal_backend.h"
 #include "platform/user_cache.h"
 #include "records/program.h"
@@ -77,8 +79,18 @@ int ParseArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     using namespace fehrest;
     if (int status = ParseArguments(argc, argv); status >= 0) return status;
-    return RunOnTerminal([](Backend& terminal) {
-        auto program = std::make_unique<Program>();
+    std::unique_ptr<Program> program;
+    try {
+        program = std::make_unique<Program>();
+        OpenDataFiles(*program);
+    } catch (const ProgramExit& e) {
+        std::fprintf(stderr, "%s\n", e.message.c_str());
+        return e.status;
+    } catch (const std::bad_alloc&) {
+        std::fputs("Runtime error 203 at allocating memory\n", stderr);
+        return kOutOfMemory;
+    }
+    return RunOnTerminal([&program](Backend& terminal) {
         program->console.backend = &terminal;
         program->browser.levelTotalsCache = UserCacheDirectory();
         return RunFehrest(*program);

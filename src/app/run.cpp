@@ -13,12 +13,18 @@
 
 namespace fehrest {
 
+void OpenDataFiles(Program& p) {
+    OpenIndexFile(p);
+    OpenWordIndex(p);
+}
+
 int RunFehrest(Program& p) {
     SavedConsole saved = SaveConsoleState(p);
-    OpenIndexFile(p);
+    const bool opened = p.browser.slots[0].file.isOpen();
+    if (!opened) OpenIndexFile(p);
     SetDefaults(p);
     BuildMenus(p);
-    OpenWordIndex(p);
+    if (!opened) OpenWordIndex(p);
     HideCursor(p.console);
     ShowTitleScreen(p.console, p.keyboard);
     DrawMainScreen(p);
