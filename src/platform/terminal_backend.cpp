@@ -229,8 +229,7 @@ TerminalBackend::TerminalBackend() {
         throw ProgramExit{1, "fehrest: standard input is not a terminal"};
     // The screen goes to standard output: into a file or a pipe it would be
     // drawn blind.
-    if (!isatty(STDOUT_FILENO))
-        throw ProgramExit{1, "fehrest: standard output is not a terminal"};
+    if (!isatty(STDOUT_FILENO)) throw ProgramExit{1, "fehrest: standard output is not a terminal"};
     InstallTerminalSignalHandlers();
     const char* term = std::getenv("TERM");
     int status = 0;
