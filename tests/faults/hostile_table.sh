@@ -81,21 +81,25 @@ wait_until() {
     done
 }
 list_rows() { tmux_screen | sed -n '3,23p'; }
-# A spooler of our own: lp in $work/bin, which the row puts on PATH.
+# A copy of the program in $work/bin with a stand-in for the fehrest-print
+# beside it that takes its printer jobs, which writes its process id first.
 fake_spooler() {
     mkdir -p "$work/bin"
-    printf '#!/bin/sh\necho $$ >"%s/lp.pid"\n%s\n' "$work" "$1" >"$work/bin/lp"
-    chmod 755 "$work/bin/lp"
+    cp "$fehrest" "$work/bin/fehrest"
+    fehrest="$work/bin/fehrest"
+    printf '#!/bin/sh\necho $$ >"%s/spooler.pid"\n%s\n' "$work" "$1" >"$work/bin/fehrest-print"
+    chmod 755 "$work/bin/fehrest-print"
 }
-# A run that prints its result window to the fake lp; lp is its process id.
+# A run that prints its result window to the stand-in; spooler is its
+# process id.
 print_to_stalled_spooler() {
-    rm -f "$work/lp.pid"
+    rm -f "$work/spooler.pid"
     start env PATH="$work/bin"
     to_main_window
     search_with_hits
     tmux_keys F7
-    wait_until test -s "$work/lp.pid" || fail "lp did not start"
-    lp=$(cat "$work/lp.pid")
+    wait_until test -s "$work/spooler.pid" || fail "the spooler did not start"
+    spooler=$(cat "$work/spooler.pid")
 }
 # The word list with each record of the word passed through a perl expression
 # ($_ the record, $n how many records of the word came before it).
@@ -204,45 +208,50 @@ case $row in
         fi
         ;;
     spooler_not_on_absolute_path)
-        # 5: "." or an empty or relative PATH entry never finds the data
-        # folder's lp: there is no spooler, error 160.
-        printf '#!/bin/sh\n: >"%s/lp-ran"\nexec /bin/cat >/dev/null\n' "$work" >"$work/lp"
-        chmod 755 "$work/lp"
-        mkdir "$work/bin"
+        # 5: with no fehrest-print beside the program, "." or an empty or
+        # relative PATH entry never finds the data folder's: there is no
+        # spooler, error 160.
+        mkdir "$work/program" "$work/bin"
+        cp "$fehrest" "$work/program/fehrest"
+        fehrest="$work/program/fehrest"
+        printf '#!/bin/sh\n: >"%s/spooler-ran"\nexec /bin/cat >/dev/null\n' "$work" \
+            >"$work/fehrest-print"
+        chmod 755 "$work/fehrest-print"
         for path in ".:$work/bin" "$work/bin::/nonexistent" "$work/bin:" "TEMP/..:$work/bin"; do
             start env PATH="$path"
             to_main_window
             search_with_hits
             tmux_keys F7
             expect_fatal 160
-            [[ ! -e $work/lp-ran ]] || fail "PATH=$path ran the data folder's lp"
+            [[ ! -e $work/spooler-ran ]] || fail "PATH=$path ran the data folder's fehrest-print"
             tmux_stop
         done
         ;;
     spooler_stops_reading)
-        # 6: an lp that never reads: ESC and "f" abandon the job with lp gone;
-        # a signal takes lp along; left alone, error 160 after 30 s.
+        # 6: a spooler that never reads: ESC and "f" abandon the job with the
+        # spooler gone; a signal takes it along; left alone, error 160 after
+        # 30 s.
         fake_spooler 'exec /bin/sleep 100000'
         print_to_stalled_spooler
-        # lp is the pane's deepest process now: no helper that waits on the
-        # program's reads will do.
+        # The spooler is the pane's deepest process now: no helper that waits
+        # on the program's reads will do.
         tmux_keys Escape
         wait_until cancel_question_shown || fail "ESC: no cancel question"
         tmux_text "f"
-        expect_gone "$lp"
+        expect_gone "$spooler"
         tmux_wait_for "[۲]" 10
         quit
         print_to_stalled_spooler
         pid=$(program_pid)
         kill -TERM "$pid"
         expect_gone "$pid"
-        expect_gone "$lp"
+        expect_gone "$spooler"
         tmux_wait_exit 10
         tmux_terminal_restored
         tmux_stop
         print_to_stalled_spooler
         expect_fatal 160 45
-        expect_gone "$lp"
+        expect_gone "$spooler"
         ;;
     data_file_fifo)
         # 7: a FIFO in place of any data file ends the start with error 5,
