@@ -79,8 +79,10 @@ too_small_case() {
     # Keys that would move, search, open the menu and toggle the sub titles.
     tmux_keys Down Down PageDown Enter
     tmux_text "fhf"
-    tmux_keys F3 Escape
-    sleep 0.2
+    tmux_keys_and_settle F3
+    # ESC alone: once the program has read it and waits for a key again, the
+    # escape delay is over, and the letters after it are no Alt keys.
+    tmux_keys_and_settle Escape
     tmux_text "nt"
     tmux_keys Escape
     tmux_settle
