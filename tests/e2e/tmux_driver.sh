@@ -59,11 +59,14 @@
 # it sooner. The command's standard error goes to "$TMUX_STATE/stderr", and
 # every byte it writes to the terminal to "$TMUX_STATE/output" (for modes that
 # leave no trace on the screen).
+#
+# The program's cache (the level totals) is kept in "$TMUX_STATE/cache": tests
+# running side by side neither share the user's cache nor write into it.
 
 TMUX_SOCKET="fehrest-e2e-$$-$RANDOM"
 TMUX_STATE=$(mktemp -d "${TMPDIR:-/tmp}/fehrest-e2e.XXXXXX")
 TMUX_EXIT_STATUS=""
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 XDG_CACHE_HOME=$TMUX_STATE/cache
 
 _tmux() { tmux -u -L "$TMUX_SOCKET" "$@"; }
 
