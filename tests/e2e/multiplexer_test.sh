@@ -49,13 +49,17 @@ trap 'stop_inner; _tmux_cleanup' EXIT
 
 # The multiplexer's client never waits in a read of its terminal, so the
 # driver cannot tell when it rests: these waits watch the screen alone. Home
-# ends a title page and does nothing in the main window.
+# ends a title page and does nothing in the main window. The first page is
+# on the screen for a moment only: a multiplexer slow to pass it on under load
+# may show the second page or the main window first.
 shows() { tmux_has "$1"; }
 logo_gone() { ! tmux_has "▒▒▒▒▒▒▒▒▒"; }
 to_main_window() {
-    tmux_wait_until 20 "no title screen" shows "▒▒▒▒▒▒▒▒▒"
-    tmux_keys Home
-    tmux_wait_until 10 "the title's first page did not end" logo_gone
+    tmux_wait_until 20 "no title screen" shows "╔"
+    if tmux_has "▒▒▒▒▒▒▒▒▒"; then
+        tmux_keys Home
+        tmux_wait_until 10 "the title's first page did not end" logo_gone
+    fi
     tmux_has "[1]" || tmux_keys Home
     tmux_wait_until 10 "no main window" shows "[1]"
 }
