@@ -141,14 +141,22 @@ CONF
 # In the foreground, so that its process id is known for the stop.
 /usr/sbin/cupsd -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" \
     > "$dir/log/cupsd.out" 2>&1 < /dev/null &
-echo $! > "$dir/run/scheduler.pid"
+pid=$!
+echo $pid > "$dir/run/scheduler.pid"
 
 export CUPS_SERVER="$sock"
 tries=0
 running() { state=$(lpstat -r 2>/dev/null) && [ "$state" = "scheduler is running" ]; }
+# A scheduler that has ended cannot start here; one still starting, as on a
+# loaded machine, is given 30 seconds rather than taken for one that cannot.
+ended() {
+    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 0
+    stat=${stat##*) }
+    [ "${stat%% *}" = Z ]
+}
 until [ -S "$sock" ] && running; do
     tries=$((tries + 1))
-    if [ $tries -gt 50 ]; then
+    if ended || [ $tries -gt 300 ]; then
         echo "cupsd did not come up" >&2
         cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null
         "$0" stop "$dir"
