@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/screen_glyphs.h"
+#include "support/xterm_strings.h"
 
 namespace fehrest {
 namespace {
@@ -21,12 +22,6 @@ using namespace std::string_literals;
 
 constexpr int kRows = 25, kColumns = 80;
 using Image = std::vector<std::uint8_t>;  // 4,000 bytes: glyph, attribute
-
-std::string Format(const char* f, int a, int b = 0) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, f, a, b);
-    return buf;
-}
 
 // The strings terminfo gives for the terminal types the program meets, with
 // what each lacks: the Linux console has no counted scroll and 8 colours,
@@ -38,32 +33,8 @@ struct Profile {
     TerminalStrings strings;
 };
 
-TerminalStrings Xterm() {
-    TerminalStrings t;
-    t.moveTo = [](int r, int c) { return Format("\x1b[%d;%dH", r + 1, c + 1); };
-    t.column = [](int c) { return Format("\x1b[%dG", c + 1); };
-    t.right = [](int n) { return Format("\x1b[%dC", n); };
-    t.eraseChars = [](int n) { return Format("\x1b[%dX", n); };
-    t.scrollRegion = [](int top, int bottom) { return Format("\x1b[%d;%dr", top + 1, bottom + 1); };
-    t.fore = [](int c) { return Format(c < 8 ? "\x1b[3%dm" : "\x1b[9%dm", c % 8); };
-    t.back = [](int c) { return Format("\x1b[4%dm", c % 8); };
-    t.scrollUp = "\n"s;
-    t.scrollDown = "\x1bM"s;
-    t.scrollUpBy = [](int n) { return Format("\x1b[%dS", n); };
-    t.scrollDownBy = [](int n) { return Format("\x1b[%dT", n); };
-    t.carriageReturn = "\r"s;
-    t.down = "\n"s;
-    t.normal = "\x1b(B\x1b[m"s;
-    t.bold = "\x1b[1m"s;
-    t.blink = "\x1b[5m"s;
-    t.reverse = "\x1b[7m"s;
-    t.clear = "\x1b[H\x1b[2J"s;
-    t.backgroundErase = true;
-    return t;
-}
-
 TerminalStrings ScreenOrTmux() {
-    TerminalStrings t = Xterm();
+    TerminalStrings t = test::XtermStrings();
     t.eraseChars = nullptr;
     t.normal = "\x1b[m\x0f"s;
     t.clear = "\x1b[H\x1b[J"s;
@@ -73,10 +44,10 @@ TerminalStrings ScreenOrTmux() {
 
 TerminalStrings Linux() {
     TerminalStrings t = ScreenOrTmux();
-    t.eraseChars = Xterm().eraseChars;
+    t.eraseChars = test::XtermStrings().eraseChars;
     t.backgroundErase = true;
     t.scrollUpBy = t.scrollDownBy = nullptr;
-    t.fore = [](int c) { return Format("\x1b[3%dm", c); };
+    t.fore = [](int c) { return test::FormatNumbers("\x1b[3%dm", c); };
     return t;
 }
 
@@ -89,7 +60,7 @@ TerminalStrings Bare() {
 }
 
 std::vector<Profile> Profiles() {
-    return {{"xterm-256color", ColourDepth::kSixteen, Xterm()},
+    return {{"xterm-256color", ColourDepth::kSixteen, test::XtermStrings()},
             {"screen-256color/tmux-256color", ColourDepth::kSixteen, ScreenOrTmux()},
             {"linux", ColourDepth::kEight, Linux()},
             {"bare", ColourDepth::kNone, Bare()}};

@@ -36,6 +36,7 @@
 #include "soak/random_keys.h"
 #include "support/golden.h"
 #include "support/scenario.h"
+#include "support/xterm_strings.h"
 
 namespace fehrest::test {
 namespace {
@@ -63,44 +64,13 @@ struct Hash {
     }
 };
 
-std::string Format(const char* format, int a, int b = 0) {
-    char text[32];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
-}
-
-// xterm's strings, as its terminfo entry gives them.
-TerminalStrings Xterm() {
-    TerminalStrings t;
-    t.moveTo = [](int r, int c) { return Format("\x1b[%d;%dH", r + 1, c + 1); };
-    t.column = [](int c) { return Format("\x1b[%dG", c + 1); };
-    t.right = [](int n) { return Format("\x1b[%dC", n); };
-    t.eraseChars = [](int n) { return Format("\x1b[%dX", n); };
-    t.scrollRegion = [](int top, int bottom) { return Format("\x1b[%d;%dr", top + 1, bottom + 1); };
-    t.fore = [](int c) { return Format(c < 8 ? "\x1b[3%dm" : "\x1b[9%dm", c % 8); };
-    t.back = [](int c) { return Format("\x1b[4%dm", c % 8); };
-    t.scrollUp = "\n";
-    t.scrollDown = "\x1bM";
-    t.scrollUpBy = [](int n) { return Format("\x1b[%dS", n); };
-    t.scrollDownBy = [](int n) { return Format("\x1b[%dT", n); };
-    t.carriageReturn = "\r";
-    t.down = "\n";
-    t.normal = "\x1b(B\x1b[m";
-    t.bold = "\x1b[1m";
-    t.blink = "\x1b[5m";
-    t.reverse = "\x1b[7m";
-    t.clear = "\x1b[H\x1b[2J";
-    t.backgroundErase = true;
-    return t;
-}
-
 // Shows the console through the screen writer wherever a terminal backend
 // would (when asked to, and before every key read) and hashes what would go
 // out; the keys come from the backend it wraps.
 class RecordingBackend final : public Backend {
   public:
     explicit RecordingBackend(Backend& keys) : keys_(keys) {
-        writer.strings = Xterm();
+        writer.strings = test::XtermStrings();
         SetUpScreenWriter(writer, ColourDepth::kSixteen, ScreenGlyph.data());
     }
 
