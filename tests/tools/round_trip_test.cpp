@@ -44,6 +44,26 @@ TEST(RoundTrip, NumbersLatinWordsBracketsAndZwnjReadBack) {
                ".\t1\t1\t1\tمی‌گفت: \"نه\" [یک] {دو}\n"));
 }
 
+// A bracket beside a Latin run lays out the same inside the run as mirrored
+// outside it; only one of the two readings pairs it.
+TEST(RoundTrip, BracketsBesideLatinRunsReadBackPaired) {
+    const char* const kTitles[] = {
+        "x-12 v2.0 {ok} (سعدی)",
+        "(سعدی) x-12 v2.0 {ok}",
+        "باب ۳ Golestan (ed. 1258) [fa]",
+        "[x] [v2.0] {45-46} 50% پادشاه-",
+        "Golestan (Golestan) [Golestan]",
+        "سعدی x (a [b] c) باب",
+        "گلستان pdf {v2} و rev (3)",
+        "x-12 v2.0 {ok} [q] (سعدی) (و)",
+        "{ok} (سعدی)",
+        "(۱۲) شیراز [۴۵-۴۶]",
+    };
+    std::string lines;
+    for (const char* title : kTitles) lines += std::string("*\t1\t0\t0\t") + title + "\n";
+    ExpectRoundTrip(Source(lines));
+}
+
 TEST(RoundTrip, TheDumpShowsEntryNumbersMarksAndNumbers) {
     const BuildOutput out = BuildOrFail(Source("/\t12\t3\t0\tسلام\n"));
     std::string text;

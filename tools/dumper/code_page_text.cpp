@@ -10,6 +10,11 @@
 // and within a line each distinct guess is laid out once: one pass of the
 // algorithm tells both whether the guess gives the visual text and what the
 // next refinement is.
+//
+// A bracket beside a Latin run looks the same standing in the run as standing
+// mirrored in the right-to-left text around it, so a first reading may leave
+// brackets unpaired that the visual text shows paired; such a reading gives
+// way to one made with those pairs whole, when that one lays out alike.
 #include "code_page_text.h"
 
 #include <fribidi.h>
@@ -18,6 +23,7 @@
 #include <array>
 #include <cctype>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "normalise.h"
@@ -186,24 +192,18 @@ struct FirstGuess {
 struct Reader {
     Layout layout;
     std::vector<std::uint8_t> inRun;
+    std::vector<FriBidiBracketType> brackets;                // a stack of brackets not yet paired
+    std::vector<std::size_t> openAt;                         // where those of the visual text stand
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;  // of the visual text
     std::vector<FirstGuess> firstGuesses;  // of the line at hand; rules often agree
     std::vector<Trial> trials;             // of the line at hand, each guess once
 };
 
-// The reversed text with its left-to-right runs turned back.
-std::string GuessLogical(std::string_view visual, RunRule rule, Reader& r) {
+// The reversed text with the runs marked in r.inRun (positions of the
+// reversed text) turned back.
+std::string TurnRunsBack(std::string_view visual, const Reader& r) {
     std::string guess(visual.rbegin(), visual.rend());
-    std::vector<std::uint8_t>& inRun = r.inRun;
-    if (rule == RunRule::kLevels) {
-        ResolveLevels(guess, r.layout);
-        inRun.resize(guess.size());
-        for (std::size_t i = 0; i < guess.size(); ++i) inRun[i] = r.layout.levels[i] >= 2;
-    } else if (rule != RunRule::kNone) {
-        VisualRuns(visual, rule, inRun);
-        std::reverse(inRun.begin(), inRun.end());
-    } else {
-        inRun.assign(guess.size(), 0);
-    }
+    const std::vector<std::uint8_t>& inRun = r.inRun;
     std::size_t i = 0;
     while (i < guess.size()) {
         std::size_t end = i;
@@ -211,6 +211,13 @@ std::string GuessLogical(std::string_view visual, RunRule rule, Reader& r) {
         std::reverse(guess.begin() + i, guess.begin() + end);
         i = end > i ? end : i + 1;
     }
+    return guess;
+}
+
+// The same, with the brackets mirrored where the guess's own levels put them
+// right to left.
+std::string GuessFromRuns(std::string_view visual, Reader& r) {
+    std::string guess = TurnRunsBack(visual, r);
     for (const FirstGuess& g : r.firstGuesses)
         if (g.unmirrored == guess) return g.guess;
     FirstGuess made{guess, guess};
@@ -218,6 +225,23 @@ std::string GuessLogical(std::string_view visual, RunRule rule, Reader& r) {
     MirrorBytes(made.guess, r.layout.levels);
     r.firstGuesses.push_back(std::move(made));
     return r.firstGuesses.back().guess;
+}
+
+// The reversed text with its left-to-right runs turned back.
+std::string GuessLogical(std::string_view visual, RunRule rule, Reader& r) {
+    std::vector<std::uint8_t>& inRun = r.inRun;
+    if (rule == RunRule::kLevels) {
+        const std::string reversed(visual.rbegin(), visual.rend());
+        ResolveLevels(reversed, r.layout);
+        inRun.resize(reversed.size());
+        for (std::size_t i = 0; i < reversed.size(); ++i) inRun[i] = r.layout.levels[i] >= 2;
+    } else if (rule != RunRule::kNone) {
+        VisualRuns(visual, rule, inRun);
+        std::reverse(inRun.begin(), inRun.end());
+    } else {
+        inRun.assign(visual.size(), 0);
+    }
+    return GuessFromRuns(visual, r);
 }
 
 const Trial& Try(std::string_view visual, const std::string& guess, Reader& r) {
@@ -237,6 +261,173 @@ const Trial& Try(std::string_view visual, const std::string& guess, Reader& r) {
     MirrorBytes(t.refined, l.lineLevels);
     r.trials.push_back(std::move(t));
     return r.trials.back();
+}
+
+FriBidiBracketType BracketId(std::uint8_t b) {
+    return FRIBIDI_BRACKET_ID(Facts().bracket[b]);
+}
+
+bool Opens(std::uint8_t b) {
+    const FriBidiBracketType t = Facts().bracket[b];
+    return t != FRIBIDI_NO_BRACKET && FRIBIDI_IS_BRACKET_OPEN(t);
+}
+
+bool Closes(std::uint8_t b) {
+    const FriBidiBracketType t = Facts().bracket[b];
+    return t != FRIBIDI_NO_BRACKET && !FRIBIDI_IS_BRACKET_OPEN(t);
+}
+
+// Takes a closing bracket against the stack of open ones, as the
+// bidirectional algorithm pairs them: it closes the nearest open bracket of
+// its kind and leaves those opened after that one unpaired. Returns the
+// brackets it leaves unpaired (itself when it closes nothing).
+std::size_t CloseBracket(std::uint8_t b, std::vector<FriBidiBracketType>& open) {
+    const auto match = std::find(open.rbegin(), open.rend(), BracketId(b));
+    if (match == open.rend()) return 1;
+    const auto left = static_cast<std::size_t>(match - open.rbegin());
+    open.resize(open.size() - left - 1);
+    return left;
+}
+
+std::size_t UnpairedBrackets(std::string_view logical, std::vector<FriBidiBracketType>& open) {
+    open.clear();
+    std::size_t unpaired = 0;
+    for (std::size_t i = 0; i < logical.size(); ++i) {
+        const std::uint8_t b = At(logical, i);
+        if (Opens(b))
+            open.push_back(BracketId(b));
+        else if (Closes(b))
+            unpaired += CloseBracket(b, open);
+    }
+    return unpaired + open.size();
+}
+
+// The brackets that pair in the visual text, opening one first. Laid out, a
+// pair shows so whether it stands in a left-to-right run or, mirrored and
+// reversed, in the right-to-left text, so these are the pairs of the reading
+// order too.
+void VisualPairs(std::string_view visual, Reader& r) {
+    std::vector<FriBidiBracketType>& open = r.brackets;
+    std::vector<std::size_t>& at = r.openAt;
+    open.clear();
+    at.clear();
+    r.pairs.clear();
+    for (std::size_t i = 0; i < visual.size(); ++i) {
+        const std::uint8_t b = At(visual, i);
+        if (Opens(b)) {
+            open.push_back(BracketId(b));
+            at.push_back(i);
+        } else if (Closes(b)) {
+            const auto match = std::find(open.rbegin(), open.rend(), BracketId(b));
+            if (match == open.rend()) continue;
+            const std::size_t k = open.size() - 1 - static_cast<std::size_t>(match - open.rbegin());
+            r.pairs.push_back({at[k], i});
+            open.resize(k);
+            at.resize(k);
+        }
+    }
+}
+
+// Where the runs of r.inRun (visual positions) part a pair of brackets, puts
+// the pair wholly in one run or wholly out of the runs. A pair whose content
+// holds no right-to-left letter and that follows a Latin letter, a digit or
+// a bracket of a run across neutrals can stand in that run, as the
+// bidirectional algorithm places such a pair; with takeIn it is put there, so
+// that the Latin words read in the dump as they stand on the screen ("x {ok}"
+// rather than "{ok} x", which looks the same).
+void PlacePairs(std::string_view visual, bool takeIn, Reader& r) {
+    const ByteFacts& f = Facts();
+    std::vector<std::uint8_t>& inRun = r.inRun;
+    for (const auto& [open, close] : r.pairs) {
+        const bool oneRun =
+            std::all_of(inRun.begin() + open, inRun.begin() + close + 1, [](auto v) { return v; });
+        if (oneRun) continue;
+        std::size_t from = open;
+        while (from > 0 && !f.leftToRight[At(visual, from - 1)] &&
+               !f.rightToLeft[At(visual, from - 1)] &&
+               f.bracket[At(visual, from - 1)] == FRIBIDI_NO_BRACKET)
+            --from;
+        const bool followsLatin =
+            from > 0 && (f.leftToRight[At(visual, from - 1)] || inRun[from - 1]);
+        bool leftToRightInside = true;
+        for (std::size_t k = open + 1; k < close && leftToRightInside; ++k)
+            leftToRightInside = !f.rightToLeft[At(visual, k)];
+        if (takeIn && followsLatin && leftToRightInside) {
+            std::fill(inRun.begin() + from - 1, inRun.begin() + close + 1, 1);
+        } else {
+            inRun[open] = 0;
+            inRun[close] = 0;
+        }
+    }
+}
+
+// How a guess with the visual pairs of brackets whole is made: from the runs
+// of the first reading with the pairs they part taken in where they can be
+// or else out, or with every pair out, or from the levels of the reversed
+// text with its pairs put the right way round, so that the bidirectional
+// algorithm places them.
+enum class PairRule { kTakeIn, kTakeOut, kLevelsOfPairs };
+
+std::string GuessWithPairs(std::string_view visual, const std::string& reading, PairRule rule,
+                           Reader& r) {
+    const ByteFacts& f = Facts();
+    Layout& l = r.layout;
+    std::vector<std::uint8_t>& inRun = r.inRun;
+    const std::size_t n = visual.size();
+    inRun.resize(n);
+    if (rule == PairRule::kLevelsOfPairs) {
+        std::string reversed(visual.rbegin(), visual.rend());
+        for (const auto& [open, close] : r.pairs) {
+            reversed[n - 1 - open] = MirroredByte(f, reversed[n - 1 - open], 1);
+            reversed[n - 1 - close] = MirroredByte(f, reversed[n - 1 - close], 1);
+        }
+        ResolveLevels(reversed, l);
+        for (std::size_t i = 0; i < n; ++i) inRun[i] = l.levels[i] >= 2;
+    } else {
+        ResolveLevels(reading, l);
+        OrderLine(l);
+        for (std::size_t j = 0; j < n; ++j) inRun[j] = l.levels[l.order[j]] >= 2;
+        PlacePairs(visual, rule == PairRule::kTakeIn, r);
+        std::reverse(inRun.begin(), inRun.end());
+    }
+    // What the runs leave is right to left, so mirrored.
+    std::string guess = TurnRunsBack(visual, r);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!inRun[i]) guess[i] = MirroredByte(f, guess[i], 1);
+    return guess;
+}
+
+// The guess, or one it refines to within a few steps, when it lays out to the
+// visual text.
+std::optional<std::string> Refined(std::string_view visual, std::string guess, Reader& r) {
+    for (int step = 0; step < kRefineSteps; ++step) {
+        const Trial& t = Try(visual, guess, r);
+        if (t.laysOut) return guess;
+        if (t.refined == guess) break;
+        guess = t.refined;
+    }
+    return std::nullopt;
+}
+
+// Of reading orders that all lay out alike, one whose brackets pair is the one
+// meant: the first reading, or the first of the ones made with the visual
+// pairs whole that leaves fewer brackets unpaired. A first reading that does
+// not lay out (none was found) gives way to any such one that does.
+void PreferPairedBrackets(std::string_view visual, std::vector<std::string>& readings, bool laysOut,
+                          Reader& r) {
+    const std::size_t unpaired = UnpairedBrackets(readings.front(), r.brackets);
+    if (unpaired == 0) return;
+    VisualPairs(visual, r);
+    if (r.pairs.empty()) return;
+    for (PairRule rule : {PairRule::kTakeIn, PairRule::kLevelsOfPairs, PairRule::kTakeOut}) {
+        std::optional<std::string> paired =
+            Refined(visual, GuessWithPairs(visual, readings.front(), rule, r), r);
+        if (!paired || UnpairedBrackets(*paired, r.brackets) >= unpaired) continue;
+        if (!laysOut) readings.clear();
+        readings.erase(std::remove(readings.begin(), readings.end(), *paired), readings.end());
+        readings.insert(readings.begin(), std::move(*paired));
+        return;
+    }
 }
 
 // Right-to-left letters and neutrals that no mirroring touches stand in
@@ -268,10 +459,11 @@ std::vector<std::string> SearchReadings(std::string_view visual, bool all, Reade
             if (t.refined == guess) break;
             guess = t.refined;
         }
-        if (!all && !readings.empty()) return readings;
-        if (visual.size() > kLongestWrittenLine) break;
+        if ((!all && !readings.empty()) || visual.size() > kLongestWrittenLine) break;
     }
-    if (readings.empty()) readings.push_back(std::move(firstGuess));
+    const bool laysOut = !readings.empty();
+    if (!laysOut) readings.push_back(std::move(firstGuess));
+    if (visual.size() <= kLongestWrittenLine) PreferPairedBrackets(visual, readings, laysOut, r);
     return readings;
 }
 
