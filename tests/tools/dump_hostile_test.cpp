@@ -212,14 +212,40 @@ TEST(DumpFiles, ResultFileDefectsAreNamedWithoutChangingTheText) {
 }
 
 TEST(DumpFiles, PrintFilesShowCommandsByNameAndTextInReadingOrder) {
-    const std::string print = "\x1B\x32\x1B\x21\x01\r\n\xB3\x1Br6 \x92\x91\x93\xB3\r\n\x0C\x1B";
+    const std::string print = "\x1B\x32\x1B\x21\x01\r\n\xB3\x1Br6 \x92\x91\x93\xB3\r\n\x0C";
     std::string out;
-    EXPECT_TRUE(DumpPrint(print, out));
+    Defects defects;
+    EXPECT_TRUE(DumpPrint(print, out, &defects));
+    EXPECT_TRUE(defects.empty());
     EXPECT_EQ(out,
               "{ESC 2: line spacing 1/6 inch}{ESC ! 1: master select}\n"
               "│{ESC r 6: colour green}باب │\n"
-              "{FF}\n"
-              "{ESC at the end of the file}\n");
+              "{FF}\n");
+}
+
+// A damaged job is still shown as far as it goes, as it always was; the
+// defect goes to standard error and fails the dump.
+TEST(DumpFiles, ADamagedPrintJobIsShownAndItsFirstDefectNamed) {
+    const std::string whole = "\x1B\x32\r\n\x92\x91\x93\r\n\x0C";
+    const struct {
+        std::string job, shown, defect;
+    } cases[] = {
+        {whole + "\x1B", "{ESC at the end of the file}", "byte 10: a printer command cut off"},
+        {whole + "\x93\r\n", "{FF}\nب\n", "cut off inside the page begun at byte 10"},
+        {"\x1B\x41" + whole, "{ESC 0x41}", "byte 0: an unknown printer command ESC 0x41"},
+        {"\x92\n" + whole, "", "byte 1: a line feed without carriage return"},
+        {"\x1Br9" + whole, "{ESC r 9: colour}", "ESC r with an argument out of range"},
+        {"", "", "the job is empty"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        Defects defects;
+        EXPECT_FALSE(DumpPrint(c.job, out, &defects)) << c.defect;
+        EXPECT_NE(out.find(c.shown), std::string::npos) << c.defect << ": " << out;
+        ASSERT_EQ(defects.size(), 1u) << c.defect;
+        EXPECT_EQ(defects[0].find("not a whole print job: "), 0u) << defects[0];
+        EXPECT_NE(defects[0].find(c.defect), std::string::npos) << defects[0];
+    }
 }
 
 TEST(DumpFiles, FilesAreKnownByNameAndThenByShape) {

@@ -143,6 +143,19 @@ TEST(ToolsCli, SyntheticSourcesAreWrittenToAFile) {
     EXPECT_EQ(fehrest::test::ReadFile(dir.File("s.tsv")), SyntheticIndexSource(250, 3));
 }
 
+TEST(ToolsCli, ADamagedPrintFileFailsTheDumpWithItsDefectNamed) {
+    fehrest::test::TempDir dir;
+    fehrest::test::WriteFile(dir.File("OUTPUT.1"), "\x1B\x32\r\n\x92\x91\x93\r\n\x0C");
+    fehrest::test::WriteFile(dir.File("OUTPUT.2"), "\x1B\x32\r\n\x92\x91\x93\r\n");
+    const Ran whole = RunTool("fehrest-dump", Quoted(dir.File("OUTPUT.1")));
+    EXPECT_EQ(whole.status, 0) << whole.output;
+    const Ran cut = RunTool("fehrest-dump", Quoted(dir.File("OUTPUT.2")));
+    EXPECT_EQ(cut.status, 1) << cut.output;
+    EXPECT_TRUE(Contains(cut, "fehrest-dump: " + dir.File("OUTPUT.2") +
+                                  ": not a whole print job: byte 9: the job is cut off"))
+        << cut.output;
+}
+
 TEST(ToolsCli, AFileOfNoKnownShapeIsAnError) {
     fehrest::test::TempDir dir;
     fehrest::test::WriteFile(dir.File("notes.txt"), "hello");

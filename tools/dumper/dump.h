@@ -25,7 +25,10 @@ bool DumpWordTree(std::string_view bytes, std::string& out, Defects* defects = n
 // index: the index file beside the result file, empty when there is none.
 bool DumpResult(std::string_view bytes, std::string_view index, std::string& out,
                 Defects* defects = nullptr);
-bool DumpPrint(std::string_view bytes, std::string& out);
+// A print job that the browser could not have written whole (cut off, an
+// unknown command, a stray CR or LF) is shown as far as it goes and its
+// first defect named.
+bool DumpPrint(std::string_view bytes, std::string& out, Defects* defects = nullptr);
 
 // Every violation of the three files against each other and the tree's rules;
 // empty when they agree.

@@ -83,7 +83,7 @@ bool DumpOne(const std::string& path, std::string& out) {
             ok = DumpResult(bytes, IndexBeside(path), out, &defects);
             break;
         case FileKind::kPrint:
-            ok = DumpPrint(bytes, out);
+            ok = DumpPrint(bytes, out, &defects);
             break;
         case FileKind::kUnknown:
             out += "error: not a file of fehrest by its name or its shape\n";

@@ -91,7 +91,7 @@ bool EndsInLineEnd(std::string_view bytes, std::size_t unit) {
 
 }  // namespace
 
-bool DumpPrint(std::string_view bytes, std::string& out) {
+bool DumpPrint(std::string_view bytes, std::string& out, Defects* defects) {
     JobReader reader{bytes};
     JobItem item;
     while (NextJobItem(reader, item)) {
@@ -110,7 +110,11 @@ bool DumpPrint(std::string_view bytes, std::string& out) {
         }
     }
     if (!out.empty() && out.back() != '\n') out += "\n";
-    return true;
+    const JobDamage damage = CheckPrintJob(bytes);
+    if (damage.found && defects != nullptr)
+        defects->push_back("not a whole print job: byte " + std::to_string(damage.offset) + ": " +
+                           damage.what);
+    return !damage.found;
 }
 
 FileKind KindOfFile(const std::string& path, std::string_view bytes) {
