@@ -3,7 +3,10 @@
 // Every update's bytes (and every bell) go into a hash per session, and every
 // file the session leaves in TEMP/ and every job the spooler took is hashed
 // too. The hashes are compared with recording.golden, so a change of what the
-// user sees or what the program writes shows at once.
+// user sees or what the program writes shows at once. Every update is also
+// played on libvterm, which must then show the image the update was for: a
+// change of the bytes alone (a shorter way to the same screen) keeps every
+// screen the user sees, and the images' own hash tells whether those changed.
 //
 // A change meant to change behaviour makes new hashes with
 //   FEHREST_GOLDEN_WRITE=1 ctest --preset release -R Recording
@@ -36,6 +39,7 @@
 #include "soak/random_keys.h"
 #include "support/golden.h"
 #include "support/scenario.h"
+#include "support/vterm_screen.h"
 #include "support/xterm_strings.h"
 
 namespace fehrest::test {
@@ -98,11 +102,15 @@ class RecordingBackend final : public Backend {
     void SetBreakChecking(bool on) override { keys_.SetBreakChecking(on); }
     void Restore() override { keys_.Restore(); }
 
+    // After a foreign write (a new run): the terminal as the writer leaves it.
+    void Forget() { terminal_.Play(ForgetScreen(writer)); }
+
     ScreenWriter writer;
     Hash screen;
     long updates = 0;
     Hash cells;
     long waits = 0;
+    long misshown = 0;  // updates after which the terminal did not show their image
 
   private:
     // An update that sends nothing is no update: how often the program asks
@@ -117,10 +125,16 @@ class RecordingBackend final : public Backend {
         if (bytes.empty()) return;
         ++updates;
         screen.Add(bytes);
+        terminal_.Play(bytes);
+        const std::string wrong = terminal_.Mismatches(view.cells, writer.depth, view.cursorRow,
+                                                       view.cursorColumn, view.cursorVisible);
+        if (!wrong.empty() && misshown++ == 0)
+            ADD_FAILURE() << "update " << updates << " shows\n" << wrong;
     }
 
     Backend& keys_;
     bool cursorShown_ = false;
+    VtermScreen terminal_{kScreenRows, kScreenColumns};
 };
 
 // The sample index's data files, an empty TEMP/, and a stand-in for
@@ -285,7 +299,7 @@ std::vector<std::string> RecordRandomKeys(unsigned seed, long keyCount) {
         for (const std::string& name : soak::ResultFilesIn(sample.dir.File("TEMP")))
             std::remove(sample.dir.File("TEMP/" + name).c_str());
         // Every run draws its screen anew on a terminal that is cleared.
-        ForgetScreen(recorder.writer);
+        recorder.Forget();
     }
     fs::current_path(back);
     Hash endHash;
