@@ -108,6 +108,7 @@ class RecordingBackend final : public Backend {
     ScreenWriter writer;
     Hash screen;
     long updates = 0;
+    long bytesSent = 0;
     Hash cells;
     long waits = 0;
     long misshown = 0;  // updates after which the terminal did not show their image
@@ -124,6 +125,7 @@ class RecordingBackend final : public Backend {
         }
         if (bytes.empty()) return;
         ++updates;
+        bytesSent += static_cast<long>(bytes.size());
         screen.Add(bytes);
         terminal_.Play(bytes);
         const std::string wrong = terminal_.Mismatches(view.cells, writer.depth, view.cursorRow,
@@ -218,7 +220,7 @@ std::vector<std::string> RecordSession(const std::string& name, void (*script)(H
     std::vector<std::string> lines{
         name + " cells " + recorder.cells.Hex() + " " + std::to_string(recorder.waits),
         name + " screen " + recorder.screen.Hex() + " " + std::to_string(recorder.updates) +
-            " updates",
+            " updates " + std::to_string(recorder.bytesSent) + " bytes",
         name + " end " + end};
     for (const std::string& file : sample.Files()) lines.push_back(name + " " + file);
     return lines;
@@ -308,7 +310,7 @@ std::vector<std::string> RecordRandomKeys(unsigned seed, long keyCount) {
     std::vector<std::string> lines{
         name + " cells " + recorder.cells.Hex() + " " + std::to_string(recorder.waits),
         name + " screen " + recorder.screen.Hex() + " " + std::to_string(recorder.updates) +
-            " updates",
+            " updates " + std::to_string(recorder.bytesSent) + " bytes",
         name + " end " + std::to_string(ends.size()) + " runs " + endHash.Hex() + " " +
             std::to_string(keys.counts.keys) + " keys"};
     for (const std::string& file : sample.Files()) lines.push_back(name + " " + file);
