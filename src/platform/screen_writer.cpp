@@ -179,6 +179,30 @@ bool CanStepDown(const ScreenWriter& w, int row) {
     return w.regionTop < 0 || row != w.regionBottom;
 }
 
+const std::string* Shorter(const std::string* a, const std::string* b) {
+    if (!a) return b;
+    return b && b->size() < a->size() ? b : a;
+}
+
+// The shortest move from row `from` to row y that keeps the column; null
+// where none gets there (a counted move stops at the edge of a region it
+// starts in, or above it).
+const std::string* Vertical(ScreenWriter& w, int from, int y) {
+    const TerminalStrings& t = w.strings;
+    const bool region = w.regionTop >= 0;
+    const std::string* best = nullptr;
+    if (y > from) {
+        if (region && from <= w.regionBottom && y > w.regionBottom) return nullptr;
+        if (y == from + 1 && CanStepDown(w, from)) best = &t.down;
+        best = Shorter(best, MadeFor(w.made.downBy, w.made.spare, t.downBy, y - from));
+    } else {
+        if (region && from >= w.regionTop && y < w.regionTop) return nullptr;
+        if (y == from - 1 && from != w.regionTop) best = Nonempty(t.up);  // may scroll there
+        best = Shorter(best, MadeFor(w.made.upBy, w.made.spare, t.upBy, from - y));
+    }
+    return best;
+}
+
 // The bytes of the cells from col up to x when they show already and the pen
 // writes them as they are; 0 when one of them would change.
 std::size_t WrittenThrough(const ScreenWriter& w, const std::uint8_t* cells, int shift, int y,
@@ -228,6 +252,7 @@ Move BestMove(ScreenWriter& w, const std::uint8_t* cells, int shift, Place from,
     if (from.row == y) {
         if (x == 0) best.Offer(Nonempty(t.carriageReturn));
         best.Offer(Column(w, x));
+        if (from.col == x + 1) best.Offer(Nonempty(t.left));
         if (from.col >= 0 && x > from.col) {
             best.Offer(Right(w, x - from.col));
             std::size_t through = cells && x - from.col <= kMaxWrittenGap
@@ -235,13 +260,14 @@ Move BestMove(ScreenWriter& w, const std::uint8_t* cells, int shift, Place from,
                                       : 0;
             if (through > 0 && through < best.size) best.Take(nullptr, nullptr, through, through);
         }
-    } else if (from.row + 1 == y && CanStepDown(w, from.row)) {
-        // A step down keeps the column, even one left unknown at the margin.
-        const std::string* down = &t.down;
-        if (from.col == x) best.Offer(down);
-        if (x == 0 && !t.carriageReturn.empty()) best.Offer(&t.carriageReturn, down);
-        best.Offer(down, Column(w, x));
-        if (from.col >= 0 && x > from.col) best.Offer(down, Right(w, x - from.col));
+    } else if (from.row >= 0 && from.row < w.termLines) {
+        // Up or down keeps the column, even one left unknown at the margin.
+        if (const std::string* v = Vertical(w, from.row, y)) {
+            if (from.col == x) best.Offer(v);
+            if (x == 0 && !t.carriageReturn.empty()) best.Offer(&t.carriageReturn, v);
+            best.Offer(v, Column(w, x));
+            if (from.col >= 0 && x > from.col) best.Offer(v, Right(w, x - from.col));
+        }
     }
     return best;
 }
@@ -363,6 +389,10 @@ int ErasableRun(const ScreenWriter& w, const std::uint8_t* cells, int i, int x) 
     return run;
 }
 
+bool LastCellScrolls(const ScreenWriter& w) {
+    return w.strings.lastCellScrolls && !w.marginsOff;
+}
+
 // Draws the cells of screen row y that differ from image row `from`. Drawing
 // a cell changes no other, so the cells to draw are found once. Returns
 // whether the row shows wholly: all but a bottom-right cell that would scroll.
@@ -372,7 +402,7 @@ bool DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y
     bool whole = true;
     for (int x = differ.Next(0); x < kColumns; x = differ.Next(x + 1)) {
         int i = Cell(y, x);
-        if (w.strings.lastCellScrolls && y == w.termLines - 1 && x == w.termColumns - 1) {
+        if (LastCellScrolls(w) && y == w.termLines - 1 && x == w.termColumns - 1) {
             whole = false;
             continue;
         }
@@ -415,8 +445,12 @@ bool DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y
         out.append(bytes, size);
         if (x >= kEdge && first < kColumns - kEdge) MarkStale(w, y);
         if (++w.col >= w.termColumns) {  // at the margin: the column is unsure
-            w.col = -1;
-            if (w.strings.lastCellScrolls) w.row = -1;
+            if (w.marginsOff) {
+                w.col = w.termColumns - 1;
+            } else {
+                w.col = -1;
+                if (w.strings.lastCellScrolls) w.row = -1;
+            }
         }
     }
     return whole;
@@ -449,6 +483,8 @@ void Clear(ScreenWriter& w, std::string& out, const std::uint8_t* cells) {
     if (w.termLines == kRows && w.termColumns == kColumns)
         SetPenForBlanks(w, out, cells, 0, kRows * kColumns);
     if (w.penAttr < 0) out += w.strings.normal;
+    out += w.strings.autoMarginsOff;
+    w.marginsOff = !w.strings.autoMarginsOff.empty();
     out += w.strings.clear;
     w.shown.fill(ErasedLook(w));
     w.staleMiddles = ~0u;
@@ -521,6 +557,35 @@ void ScrollBand(ScreenWriter& w, std::string& out, const std::uint8_t* cells, co
     pending = (pending & ~region) | (region & ~mended);
 }
 
+// The cursor to where the update leaves it. A place it is left at twice in a
+// row (the search line, key after key of browsing) is saved in the terminal,
+// and restored from then on: the restore brings back the pen of the save,
+// which the writer takes as the pen from there.
+void PlaceCursor(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y, int x) {
+    const TerminalStrings& t = w.strings;
+    const bool canSave =
+        !t.saveCursor.empty() && !t.restoreCursor.empty() && y < kRows && x < kColumns;
+    if (w.row != y || w.col != x) {
+        const bool saved = canSave && w.savedRow == y && w.savedCol == x;
+        if (saved && t.restoreCursor.size() < BestMove(w, cells, 0, {w.row, w.col}, y, x).size) {
+            out += t.restoreCursor;
+            w.row = y;
+            w.col = x;
+            w.penAttr = w.savedPen;
+        } else {
+            MoveTo(w, out, cells, 0, y, x);
+            if (canSave && !saved && w.placedRow == y && w.placedCol == x) {
+                out += t.saveCursor;
+                w.savedRow = y;
+                w.savedCol = x;
+                w.savedPen = w.penAttr;
+            }
+        }
+    }
+    w.placedRow = y;
+    w.placedCol = x;
+}
+
 void ForgetMadeStrings(MadeStrings& made) {
     made.penChanges.fill(PenChange{});
     auto empty = [](auto& slots) {
@@ -529,6 +594,8 @@ void ForgetMadeStrings(MadeStrings& made) {
     empty(made.column);
     empty(made.right);
     empty(made.erase);
+    empty(made.downBy);
+    empty(made.upBy);
     empty(made.fore);
     empty(made.back);
     empty(made.scrollUpBy);
@@ -558,6 +625,8 @@ std::string ForgetScreen(ScreenWriter& w) {
     w.cleared = false;
     w.penAttr = -1;
     w.row = w.col = -1;
+    w.marginsOff = false;
+    w.savedRow = w.savedCol = w.placedRow = w.placedCol = -1;
     return out;
 }
 
@@ -575,7 +644,7 @@ const std::string& UpdateScreen(ScreenWriter& w, const std::uint8_t* cells, int 
         // waits for a key).
         const RowChanges rows = RefreshWanted(w, cells);
         if (rows.looks == 0) {
-            if (placeCursor) MoveTo(w, out, cells, 0, cursorRow, cursorCol);
+            if (placeCursor) PlaceCursor(w, out, cells, cursorRow, cursorCol);
             return out;
         }
         pending = rows.unshown;
@@ -586,7 +655,7 @@ const std::string& UpdateScreen(ScreenWriter& w, const std::uint8_t* cells, int 
     }
     for (int y = 0; y < kRows && y < w.termLines; ++y)
         if (pending & (1u << y)) DrawRow(w, out, cells, y, y);
-    if (placeCursor) MoveTo(w, out, cells, 0, cursorRow, cursorCol);
+    if (placeCursor) PlaceCursor(w, out, cells, cursorRow, cursorCol);
     return out;
 }
 

@@ -5,8 +5,11 @@
 // only the cells that differ, takes a blank as the same blank whatever its
 // foreground, erases runs of blanks where that is shorter, moves the cursor
 // by the shortest of the moves the terminal has, and changes colours only
-// when they differ. It knows the terminal only through the strings it is
-// given, so it runs without one in tests.
+// when they differ. Where the terminal can, it turns automatic margins off
+// with each clear, so that the cursor stays put after a write into the last
+// column, and comes back to a place it goes to again and again by restoring
+// it. It knows the terminal only through the strings it is given, so it runs
+// without one in tests.
 #pragma once
 
 #include <array>
@@ -32,9 +35,16 @@ struct TerminalStrings {
     std::function<std::string(int n)> scrollUpBy, scrollDownBy;  // anywhere in the region
     std::string carriageReturn;  // to the first column of the row, from anywhere on it
     std::string down;            // one row down, same column; may scroll at a region's bottom
+    std::string up;              // one row up, same column; may scroll at a region's top
+    std::string left;            // one column left, from a known column
+    std::function<std::string(int n)> downBy, upBy;  // same column; stop at a region's edge
+    std::string saveCursor, restoreCursor;           // the place and the pen
+    // Sent with each clear; the terminal's owner turns the margins on again
+    // when it gives the terminal back.
+    std::string autoMarginsOff;
     std::string normal, bold, blink, reverse, clear;
     bool backgroundErase = false;  // erased cells take the current background
-    bool lastCellScrolls = false;  // writing the bottom-right cell scrolls
+    bool lastCellScrolls = false;  // writing the bottom-right cell scrolls, margins on
 };
 
 // A cell as the terminal shows it: a glyph cell by its glyph (low byte) and
@@ -61,6 +71,7 @@ struct PenChange {
 struct MadeStrings {
     std::array<PenChange, 64> penChanges;  // the last made in each place
     std::array<std::string, 81> column, right, erase;
+    std::array<std::string, 26> downBy, upBy;
     std::array<std::string, 16> fore, back;
     std::array<std::string, 26> scrollUpBy, scrollDownBy;
     std::array<std::string, 25 * 80> moveTo;  // to each cell of the image
@@ -91,6 +102,11 @@ struct ScreenWriter {
     int row = -1, col = -1;                 // the cursor; -1 unknown (a column
                                             // after a write to the margin)
     int regionTop = -1, regionBottom = -1;  // -1: the whole screen
+    bool marginsOff = false;                // a write into the last column leaves the cursor there
+    // The place and pen last saved in the terminal (row -1: none), and where
+    // the last update left the cursor.
+    int savedRow = -1, savedCol = -1, savedPen = -1;
+    int placedRow = -1, placedCol = -1;
 };
 
 // Fills glyphs and styles for the depth; the writer starts from an unknown

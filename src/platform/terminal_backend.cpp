@@ -275,7 +275,11 @@ void TerminalBackend::UpdateRestoreState() {
         leave += writer_.strings.moveTo(lines_ - 1, 0) + TerminfoString("el");
     std::string fullRegion;
     if (writer_.strings.scrollRegion) fullRegion = writer_.strings.scrollRegion(0, lines_ - 1);
-    leave_ = BidiMode(kBidiImplicit) + fullRegion + normal_ + showCursor_ + leave + shapes_.restore;
+    // The writer turns automatic margins off with each clear.
+    std::string margins;
+    if (!writer_.strings.autoMarginsOff.empty()) margins = TerminfoString("smam");
+    leave_ = BidiMode(kBidiImplicit) + fullRegion + normal_ + showCursor_ + margins + leave +
+             shapes_.restore;
     SetEmergencyRestore(leave_, userModes_);
     SetResumeState(enter_, programModes_);
 }

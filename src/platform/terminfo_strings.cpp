@@ -63,6 +63,12 @@ TerminalStrings TerminfoScreenStrings() {
     t.scrollDownBy = Param1("rin");
     t.carriageReturn = TerminfoString("cr");
     t.down = TerminfoString("cud1");
+    t.up = TerminfoString("cuu1");
+    t.left = TerminfoString("cub1");
+    t.downBy = Param1("cud");
+    t.upBy = Param1("cuu");
+    t.saveCursor = TerminfoString("sc");
+    t.restoreCursor = TerminfoString("rc");
     t.normal = TerminfoString("sgr0");
     t.bold = TerminfoString("bold");
     t.blink = TerminfoString("blink");
@@ -70,6 +76,10 @@ TerminalStrings TerminfoScreenStrings() {
     t.clear = TerminfoString("clear");
     t.backgroundErase = TerminfoFlag("bce");
     t.lastCellScrolls = TerminfoFlag("am") && !TerminfoFlag("xenl");
+    // Where the margins can be turned on again as the program leaves; a
+    // terminal without automatic margins keeps the cursor there anyway.
+    if (TerminfoFlag("am") && !TerminfoString("smam").empty())
+        t.autoMarginsOff = TerminfoString("rmam");
     return t;
 }
 

@@ -25,8 +25,9 @@ using Image = std::vector<std::uint8_t>;  // 4,000 bytes: glyph, attribute
 
 // The strings terminfo gives for the terminal types the program meets, with
 // what each lacks: the Linux console has no counted scroll and 8 colours,
-// screen and tmux erase in their own colours and have no erase of
-// characters, and a bare terminal has no colours and no column move.
+// screen and tmux erase in their own colours, have no erase of characters and
+// no way to turn automatic margins off, and a bare terminal has no colours,
+// no column move and no saved cursor.
 struct Profile {
     const char* term;
     ColourDepth depth;
@@ -39,6 +40,8 @@ TerminalStrings ScreenOrTmux() {
     t.normal = "\x1b[m\x0f"s;
     t.clear = "\x1b[H\x1b[J"s;
     t.backgroundErase = false;
+    t.up = "\x1bM";
+    t.autoMarginsOff.clear();
     return t;
 }
 
@@ -48,6 +51,8 @@ TerminalStrings Linux() {
     t.backgroundErase = true;
     t.scrollUpBy = t.scrollDownBy = nullptr;
     t.fore = [](int c) { return test::FormatNumbers("\x1b[3%dm", c); };
+    t.up = "\x1b[A";
+    t.autoMarginsOff = test::XtermStrings().autoMarginsOff;
     return t;
 }
 
@@ -56,6 +61,9 @@ TerminalStrings Bare() {
     t.column = nullptr;
     t.scrollUpBy = t.scrollDownBy = nullptr;
     t.fore = t.back = nullptr;
+    t.downBy = t.upBy = nullptr;
+    t.saveCursor.clear();
+    t.restoreCursor.clear();
     return t;
 }
 
@@ -77,6 +85,11 @@ struct Model {
     Look pen;
     int row = 0, col = 0, top = 0, bottom = kRows - 1;  // col kColumns: at the margin
     bool bce = true;                                    // erased cells take the pen's background
+    bool autoMargins = true;  // off: a write into the last column leaves the cursor there
+    struct Saved {
+        int row = 0, col = 0;
+        Look pen;
+    } saved;
 
     Look Erased() const {
         Look blank;
@@ -123,6 +136,14 @@ struct Model {
             case 'G':
                 col = at(0, 1) - 1;
                 break;
+            case 'A':  // stops at the region's top from within it
+                EXPECT_LT(col, kColumns) << "a move up from the margin relied on";
+                row = std::max(row - at(0, 1), row >= top ? top : 0);
+                break;
+            case 'B':  // stops at the region's bottom from within it or above it
+                EXPECT_LT(col, kColumns) << "a move down from the margin relied on";
+                row = std::min(row + at(0, 1), row <= bottom ? bottom : kRows - 1);
+                break;
             case 'C':
                 // From the margin, terminals disagree on where this lands.
                 EXPECT_LT(col, kColumns) << "a move right from the margin";
@@ -160,6 +181,26 @@ struct Model {
             unsigned char b = static_cast<unsigned char>(s[i]);
             if (b == 0x1b && s.compare(i, 3, "\x1b(B") == 0) {
                 i += 3;
+            } else if (b == 0x1b && s.compare(i, 5, "\x1b[?7l") == 0) {
+                autoMargins = false;
+                i += 5;
+            } else if (b == 0x1b && s.compare(i, 2,
+                                              "\x1b"
+                                              "7") == 0) {
+                EXPECT_LT(col, kColumns) << "a save at the margin";
+                saved = {row, col, pen};
+                i += 2;
+            } else if (b == 0x1b && s.compare(i, 2,
+                                              "\x1b"
+                                              "8") == 0) {
+                row = saved.row;
+                col = saved.col;
+                pen = saved.pen;
+                i += 2;
+            } else if (b == '\b') {
+                EXPECT_LT(col, kColumns) << "a move left from the margin";
+                col = std::max(col - 1, 0);
+                ++i;
             } else if (b == 0x0f) {  // the G0 character set
                 ++i;
             } else if (b == '\r') {
@@ -196,8 +237,9 @@ struct Model {
                 for (int k = 1; k <= more; ++k) c = (c << 6) | (s[i + k] & 0x3F);
                 i += 1 + more;
                 ASSERT_LT(col, kColumns) << "a glyph written past the margin";
-                cells[row][col++] = pen;
-                cells[row][col - 1].glyph = c;
+                cells[row][col] = pen;
+                cells[row][col].glyph = c;
+                if (col < kColumns - 1 || autoMargins) ++col;
             }
         }
     }
@@ -301,16 +343,17 @@ TEST(ScreenWriter, EveryStepOfABrowsingSessionShowsItsImageOnEveryTerminal) {
 // What a Down and an Up of the list cost, and how: the scroll goes by a step
 // from the region's edge row where that is shorter than a counted scroll and
 // a move, the row it brings in comes in its background where the terminal
-// erases in colour (so it needs no erase), and colours change in one sequence.
+// erases in colour (so it needs no erase), colours change in one sequence,
+// and the cursor goes back to the search line by restoring it.
 TEST(ScreenWriter, AScrolledListCostsAScrollAndNothingShownCostsNothing) {
     struct Case {
         const char* term;
         std::size_t down, up;  // at most, in bytes
     };
     const Case cases[] = {
-        {"xterm-256color", 100, 115},
+        {"xterm-256color", 85, 96},
         {"screen-256color/tmux-256color", 160, 160},
-        {"linux", 100, 115},
+        {"linux", 85, 96},
         {"bare", 150, 150},
     };
     const std::vector<Profile> profiles = Profiles();
@@ -325,16 +368,25 @@ TEST(ScreenWriter, AScrolledListCostsAScrollAndNothingShownCostsNothing) {
         EXPECT_TRUE(run.m.row == 5 && run.m.col == 10) << "the cursor alone moved";
         Session larger(p);  // a clear there colours lines beyond the image
         larger.w.termLines = kRows + 5;
-        EXPECT_EQ(larger.Show(same).rfind(p.strings.normal + p.strings.clear, 0), 0u);
+        EXPECT_EQ(larger.Show(same).rfind(
+                      p.strings.normal + p.strings.autoMarginsOff + p.strings.clear, 0),
+                  0u);
         run.Show(ListScreen(101));  // sets the region
         std::string down = run.Show(ListScreen(102));
         std::string up = run.Show(ListScreen(101));
         ExpectShows(run.m, run.w, ListScreen(101), "after the scrolls");
+        std::printf("%s down %zu up %zu\n", p.term, down.size(), up.size());
         EXPECT_LE(down.size(), cases[k].down) << testing::PrintToString(down);
         EXPECT_LE(up.size(), cases[k].up) << testing::PrintToString(up);
         EXPECT_EQ(down.find("\x1b[1S"), std::string::npos) << testing::PrintToString(down);
         EXPECT_NE(down.find("\r\n"), std::string::npos) << testing::PrintToString(down);
         EXPECT_NE(up.find("\r\x1bM"), std::string::npos) << testing::PrintToString(up);
+        // The cursor left on the search line twice in a row is saved there,
+        // and from then on restored.
+        if (!p.strings.restoreCursor.empty()) {
+            EXPECT_TRUE(down.ends_with(p.strings.saveCursor)) << testing::PrintToString(down);
+            EXPECT_TRUE(up.ends_with(p.strings.restoreCursor)) << testing::PrintToString(up);
+        }
         if (p.strings.backgroundErase) {
             EXPECT_EQ(down.find('X'), std::string::npos) << testing::PrintToString(down);
             EXPECT_EQ(up.find('X'), std::string::npos) << testing::PrintToString(up);

@@ -32,6 +32,17 @@ inline TerminalStrings XtermStrings() {
     t.scrollDownBy = [](int n) { return FormatNumbers("\x1b[%dT", n); };
     t.carriageReturn = "\r";
     t.down = "\n";
+    t.up = "\x1b[A";
+    t.left = "\b";
+    t.downBy = [](int n) { return FormatNumbers("\x1b[%dB", n); };
+    t.upBy = [](int n) { return FormatNumbers("\x1b[%dA", n); };
+    t.saveCursor =
+        "\x1b"
+        "7";
+    t.restoreCursor =
+        "\x1b"
+        "8";
+    t.autoMarginsOff = "\x1b[?7l";
     t.normal = "\x1b(B\x1b[m";
     t.bold = "\x1b[1m";
     t.blink = "\x1b[5m";
