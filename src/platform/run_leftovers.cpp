@@ -3,6 +3,7 @@
 #include "platform/run_leftovers.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +16,18 @@ namespace {
 
 volatile pid_t childToEnd = -1;
 char fileToRemove[4096];
+volatile int fileOpenAs = -1;
 volatile std::sig_atomic_t haveFileToRemove = 0;
+
+// fstat and lstat are safe in a signal handler.
+bool NameLeadsToOpenFile() {
+    const int fd = fileOpenAs;
+    if (fd < 0) return true;
+    struct stat open {
+    }, named{};
+    return fstat(fd, &open) == 0 && lstat(fileToRemove, &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
 
 }  // namespace
 
@@ -27,10 +39,11 @@ void ClearChildToEnd() {
     childToEnd = -1;
 }
 
-void SetFileToRemove(const std::string& path) {
+void SetFileToRemove(const std::string& path, int openAs) {
     haveFileToRemove = 0;
     if (path.size() >= sizeof fileToRemove) return;
     std::memcpy(fileToRemove, path.c_str(), path.size() + 1);
+    fileOpenAs = openAs;
     haveFileToRemove = 1;
 }
 
@@ -46,7 +59,7 @@ void EndRunLeftovers() {
         }
         childToEnd = -1;
     }
-    if (haveFileToRemove) unlink(fileToRemove);
+    if (haveFileToRemove && NameLeadsToOpenFile()) unlink(fileToRemove);
     haveFileToRemove = 0;
 }
 

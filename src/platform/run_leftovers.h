@@ -13,8 +13,9 @@ namespace fehrest {
 // A child process that a signal ending the run kills and waits for first.
 void SetChildToEnd(pid_t child);
 void ClearChildToEnd();
-// A file that a signal ending the run removes first.
-void SetFileToRemove(const std::string& path);
+// A file that a signal ending the run removes first; with an open
+// descriptor of the file, only while the name still leads to that file.
+void SetFileToRemove(const std::string& path, int openAs = -1);
 void ClearFileToRemove();
 
 // Kills and waits for the child, removes the file; async-signal-safe.

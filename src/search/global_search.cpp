@@ -9,6 +9,7 @@
 #include "console/message_line.h"
 #include "persian/text_order.h"
 #include "platform/fatal.h"
+#include "platform/run_leftovers.h"
 #include "records/program.h"
 #include "search/result_file.h"
 #include "search/search_readers.h"
@@ -165,7 +166,11 @@ template <typename Reader>
 std::int32_t HandleHitGroup(Program& p, SearchRun& run, Reader& reader, std::int32_t r) {
     if (run.slot == 0) {
         run.slot = MakeResultWindow(p);
-        run.file = &p.browser.slots[run.slot].file;
+        WindowSlot& w = p.browser.slots[run.slot];
+        run.file = &w.file;
+        // Until the search is done, a signal that ends the run takes the
+        // file with it: only part of a result, it must not pass for one.
+        SetFileToRemove(w.fullPath, w.hold.fd);
     }
     run.hitLevel = p.words.state.wordLevel;
     CountHit(p, run);
@@ -191,6 +196,7 @@ void RemoveUnfinishedResult(Program& p, const SearchRun& run) {
     if (run.slot == 0) return;
     WindowSlot& w = p.browser.slots[run.slot];
     DiscardHeldFile(w.file, w.hold, w.fullPath);
+    ClearFileToRemove();
 }
 
 }  // namespace
@@ -231,7 +237,10 @@ bool GlobalSearch(Program& p, IndexReading reading) {
         }
         // The file is whole on disk when the search ends, as if each entry
         // had gone straight to it.
-        if (run.slot != 0) FlushFile(p.browser.slots[run.slot].file);
+        if (run.slot != 0) {
+            FlushFile(p.browser.slots[run.slot].file);
+            ClearFileToRemove();
+        }
     } catch (const ProgramExit&) {
         RemoveUnfinishedResult(p, run);
         throw;

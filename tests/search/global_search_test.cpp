@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "app/main_screen.h"
 #include "browser/index_store.h"
 #include "platform/fatal.h"
 #include "platform/headless_backend.h"
+#include "platform/terminal_signals.h"
 #include "records/program.h"
 #include "search/small_index.h"
 #include "search/word_index.h"
@@ -309,6 +312,62 @@ TEST_F(GlobalSearchTest, AResultFileGoneBehindTheProgramEndsTheSwitchBack) {
     NextWindow(*program);
     std::filesystem::remove(File("TEMP/Srch1.QD$"));
     EXPECT_EQ(ExitStatus([&] { NextWindow(*program); }), kFileNotFound);
+}
+
+// Raises a signal at the search's second poll for a key, the first group of
+// hits written and the result file there; a file missing there ends the run
+// with status 3.
+class SignalAtSecondPoll final : public Backend {
+  public:
+    SignalAtSecondPoll(int signal, std::string result) : signal_(signal), result_(result) {}
+    void Show(const ScreenView&) override {}
+    bool KeyWaiting(const ScreenView&) override {
+        if (++polls_ == 2) {
+            if (!std::filesystem::exists(result_)) std::_Exit(3);
+            std::raise(signal_);
+        }
+        return false;
+    }
+    KeyEvent ReadKey(const ScreenView&) override { std::_Exit(4); }
+    void Pause(int) override {}
+    void Bell() override {}
+    bool BreakChecking() override { return true; }
+    void SetBreakChecking(bool) override {}
+    void Restore() override {}
+
+  private:
+    int signal_;
+    std::string result_;
+    int polls_ = 0;
+};
+
+// Only part of a result, the file of a search that a signal ends goes with
+// the run, whichever signal it is.
+TEST_F(GlobalSearchTest, ASignalThatEndsTheRunMidSearchTakesTheResultFileWithIt) {
+    const struct {
+        int signal;
+        std::function<bool(int)> ended;
+    } cases[] = {
+        {SIGTERM, ::testing::KilledBySignal(SIGTERM)},
+        {SIGHUP, ::testing::KilledBySignal(SIGHUP)},
+        {SIGINT, ::testing::ExitedWithCode(kBreakExit)},
+    };
+    const std::string result = File("TEMP/Srch1.QD$");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        SignalAtSecondPoll raiser(c.signal, result);
+        program->console.backend = &raiser;
+        EXPECT_EXIT(
+            {
+                // Whatever the test was started with, the signal ends it.
+                for (int sig : {SIGTERM, SIGHUP, SIGINT}) std::signal(sig, SIG_DFL);
+                InstallTerminalSignalHandlers();
+                F3("ab");
+                std::_Exit(5);
+            },
+            c.ended, "");
+        EXPECT_FALSE(std::filesystem::exists(result));
+    }
 }
 
 }  // namespace
