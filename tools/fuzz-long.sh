@@ -14,8 +14,8 @@
 # FEHREST_FUZZ_CORES (default 6), FEHREST_FUZZ_SHARD (default 1000000),
 # FEHREST_FUZZ_HARNESSES (blank-separated; default all), FEHREST_FUZZ_BUILD
 # (default build/fuzz), FEHREST_FUZZ_CONTINUE=1 to go on with the shards of
-# the last run with its binaries (its executions count; shards it still runs
-# hold their cores).
+# the last run with its binaries (its executions count, and so do the runs of
+# its shards still running, which hold their cores).
 # New inputs go to <build>/corpus/<harness>/, crashes to
 # <build>/artifacts/<harness>/, logs to <build>/long/.
 set -euo pipefail
@@ -51,9 +51,12 @@ run_shard() {
         -interrupted_exitcode=72 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$h/" \
         "$build/corpus/$h" "$root/tests/fuzz/corpus/$h" >"$log" 2>&1 || rc=$?; } 2>"$log.time"
     read -r times <"$log.time"
+    # The final stats, or else the last status line; the matches are taken
+    # whole, with no pipe that a reader could cut short.
     local execs
-    execs=$(grep -Eo 'stat::number_of_executed_units: [0-9]+' "$log" | grep -Eo '[0-9]+$' ||
-            grep -Eo '^#[0-9]+' "$log" | tail -n 1 | tr -d '#' || true)
+    execs=$(grep -Eo 'stat::number_of_executed_units: [0-9]+' "$log" || true)
+    [[ -n $execs ]] || execs=$(grep -Eo '^#[0-9]+' "$log" || true)
+    execs=${execs##*[$'\n' #]}
     echo "${execs:-0} $start $(date +%s.%N) $times $rc" >>"$long/$h.shards"
 }
 
@@ -66,10 +69,21 @@ rate_of() {
 }
 # The fuzzers of this build that run now, this run's and any a continued one left.
 running() { pgrep -f -- "$build/bin/fuzz_" | wc -l || true; }
+# The executions that a harness's shards still running will have done when
+# they end (those of the run a continued one goes on from): their -runs.
+still_running_of() {
+    local procs word total=0
+    procs=$(pgrep -af -- "$build/bin/fuzz_$1 " || true)
+    for word in $procs; do
+        [[ $word == -runs=* ]] && total=$((total + ${word#-runs=}))
+    done
+    echo "$total"
+}
 
 queue=()
-for h in $(for h in $harnesses; do echo "$(rate_of "$h") $h"; done | sort -rn | cut -d' ' -f2); do
+for h in $(for g in $harnesses; do echo "$(rate_of "$g") $g"; done | sort -rn | cut -d' ' -f2); do
     left=$((runs - $(executions_of "$h")))
+    [[ ${FEHREST_FUZZ_CONTINUE:-0} != 1 ]] || left=$((left - $(still_running_of "$h")))
     n=$(find "$long" -name "$h.*.log" | wc -l)
     for ((; left > 0; left -= shard, ++n)); do queue+=("$h $n $((left < shard ? left : shard))"); done
 done
@@ -94,8 +108,13 @@ for h in $harnesses; do
     result=none
     if ((failed > 0)); then
         status=1
-        result=$(cat "$long/$h".*.log | grep -Eo 'ERROR: (libFuzzer|AddressSanitizer|LeakSanitizer): [a-z-]+|invariant broken.*|runtime error: .*' |
-                 sort | uniq -c | head -n 3 | tr -s ' \n' ' ')
+        # Taken whole, then cut: a reader that stops early would fail the pipe.
+        result=$(grep -ohE 'ERROR: (libFuzzer|AddressSanitizer|LeakSanitizer): [a-z-]+|invariant broken.*|runtime error: .*' \
+                 "$long/$h".*.log || true)
+        if [[ -n $result ]]; then
+            result=$(sort <<<"$result" | uniq -c)
+            result=$(sed -n 1,3p <<<"$result" | tr -s ' \n' ' ')
+        fi
         result="FAILED in $failed shards (${result:-see the logs}), artifacts in $build/artifacts/$h"
     elif ((execs < runs)); then
         status=1

@@ -30,7 +30,9 @@ while read -r h; do
         echo "fuzz $h: $(grep -Eo '^Done [0-9]+ runs' "$log" || echo 'done')"
     else
         echo "fuzz $h: FAILED, see $log"
-        grep -E 'ERROR|SUMMARY|invariant|Test unit written' "$log" | head -n 8
+        # Taken whole first: a reader that stops early would fail the pipe.
+        found=$(grep -E 'ERROR|SUMMARY|invariant|Test unit written' "$log" || true)
+        [[ -z $found ]] || sed -n 1,8p <<<"$found"
         status=1
     fi
 done <"$build/fuzz-harnesses.txt"
