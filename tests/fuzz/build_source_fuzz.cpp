@@ -20,7 +20,7 @@ using tools::BuildOutput;
 
 constexpr std::size_t kRecord = 112, kWordRecord = 24, kBlock = 512, kWord = 16;
 
-int Number(std::string_view field) {
+FUZZ_CHECKS_ONLY int Number(std::string_view field) {
     int value = 0;
     for (char c : field)
         if (c != ' ') {
@@ -30,7 +30,7 @@ int Number(std::string_view field) {
     return value;
 }
 
-void CheckIndexFile(const BuildOutput& out) {
+FUZZ_CHECKS_ONLY void CheckIndexFile(const BuildOutput& out) {
     FUZZ_CHECK(out.entries >= 0 && out.entries <= tools::kMaxEntries);
     FUZZ_CHECK(out.index.size() == kRecord * static_cast<std::size_t>(out.entries));
     for (std::size_t at = 0; at < out.index.size(); at += kRecord) {
@@ -44,7 +44,7 @@ void CheckIndexFile(const BuildOutput& out) {
     }
 }
 
-void CheckWordList(const BuildOutput& out) {
+FUZZ_CHECKS_ONLY void CheckWordList(const BuildOutput& out) {
     FUZZ_CHECK(out.list.size() % kWordRecord == 0);
     std::string_view previous;
     int previousEntry = 0;
@@ -67,7 +67,7 @@ void CheckWordList(const BuildOutput& out) {
     }
 }
 
-void CheckTreeShape(const BuildOutput& out, int fanout) {
+FUZZ_CHECKS_ONLY void CheckTreeShape(const BuildOutput& out, int fanout) {
     FUZZ_CHECK(out.tree.size() % kBlock == 0 && out.tree.size() >= kBlock);
     for (std::size_t at = kBlock; at < out.tree.size(); at += kBlock) {
         auto count = static_cast<unsigned char>(out.tree[at]) |

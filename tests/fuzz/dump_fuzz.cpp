@@ -25,7 +25,7 @@ std::size_t SequenceLength(unsigned char lead) {
     return 0;
 }
 
-bool ValidUtf8(std::string_view s) {
+FUZZ_CHECKS_ONLY bool ValidUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         std::size_t n = SequenceLength(static_cast<unsigned char>(s[i]));
         if (n == 0 || i + n > s.size()) return false;

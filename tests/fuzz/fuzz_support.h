@@ -61,4 +61,15 @@ int LowestFreeDescriptor();
 
 }  // namespace fehrest::fuzz
 
+// For the functions that only check invariants: they steer nothing (a check
+// that fails ends the run), yet under the coverage instrumentation every
+// comparison of theirs is a call, and a check that reads every byte of the
+// output would cost nearly as much as making it. Never inlined, as the
+// instrumentation would reach them in their callers.
+#if defined(__clang__)
+#define FUZZ_CHECKS_ONLY __attribute__((noinline, no_sanitize("coverage")))
+#else
+#define FUZZ_CHECKS_ONLY
+#endif
+
 #define FUZZ_CHECK(cond) ((cond) ? (void)0 : ::fehrest::fuzz::Broken(#cond, __FILE__, __LINE__))

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -43,6 +44,23 @@ constexpr int kRefineSteps = 6;
 // the time a dump takes stays about linear in the file whatever it holds.
 constexpr std::size_t kLongestWrittenLine = 255;
 
+// A character's UTF-8 (lam-alef's is two letters) in a slot of fixed size,
+// so that the output takes it in one copy of known length.
+struct Utf8Slot {
+    std::array<char, 4> bytes{};
+    std::uint8_t length = 0;
+};
+// A byte gives at most a ZWNJ and four bytes of its own.
+constexpr std::size_t kMostUtf8PerByte = 3 + 4;
+
+Utf8Slot SlotOf(const std::u32string& text) {
+    const std::string utf8 = EncodeUtf8(text);
+    Utf8Slot slot;
+    slot.length = static_cast<std::uint8_t>(std::min(utf8.size(), slot.bytes.size()));
+    std::copy_n(utf8.begin(), slot.length, slot.bytes.begin());
+    return slot;
+}
+
 // What each code page byte is to the layout and to the UTF-8 output.
 struct ByteFacts {
     // The character FriBidi sees for a byte: its letter, or what it draws.
@@ -54,11 +72,11 @@ struct ByteFacts {
     std::array<std::uint8_t, 256> mirror{};
     std::array<bool, 256> needsBidi{};  // Latin, digits, mirrored neutrals
     std::array<bool, 256> leftToRight{}, rightToLeft{};
-    std::array<std::string, 256> utf8;  // U+FFFD for a byte that stands for nothing
+    std::array<Utf8Slot, 256> utf8;  // U+FFFD for a byte that stands for nothing
     // A ZWNJ stood between a letter written in a separate form that could
     // have joined on and a letter after it.
     std::array<bool, 256> zwnjAfter{}, zwnjBefore{};
-    std::string zwnjUtf8;
+    Utf8Slot zwnjUtf8;
 };
 
 ByteFacts MakeByteFacts() {
@@ -73,14 +91,14 @@ ByteFacts MakeByteFacts() {
                          (b >= 0x80 && b <= 0x89);  // Persian digits
         f.leftToRight[i] = (b < 0x80 && std::isalnum(b)) || (b >= 0x80 && b <= 0x89);
         f.rightToLeft[i] = letter || b == kLamAlef || b == 0x8B || b == 0x8C;
-        f.utf8[i] = EncodeUtf8(u.empty() ? std::u32string(1, U'\uFFFD') : u);
+        f.utf8[i] = SlotOf(u.empty() ? std::u32string(1, U'\uFFFD') : u);
         f.zwnjAfter[i] = letter && u.size() == 1 &&
                          InJoiningSet(ByteForLetter(u[0], Form::kMedial)) && !InJoiningSet(b);
         f.zwnjBefore[i] = letter || b == kLamAlef;
     }
     fribidi_get_bidi_types(f.bidiChar.data(), 256, f.type.data());
     fribidi_get_bracket_types(f.bidiChar.data(), 256, f.type.data(), f.bracket.data());
-    f.zwnjUtf8 = EncodeUtf8(std::u32string(1, kZwnj));
+    f.zwnjUtf8 = SlotOf(std::u32string(1, kZwnj));
     return f;
 }
 
@@ -481,13 +499,20 @@ std::vector<std::string> Readings(std::string_view visual, bool all) {
 
 std::string Utf8OfLogical(std::string_view bytes) {
     const ByteFacts& f = Facts();
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::uint8_t b = At(bytes, i);
-        if (i > 0 && f.zwnjBefore[b] && f.zwnjAfter[At(bytes, i - 1)]) text += f.zwnjUtf8;
-        text += f.utf8[b];
+    // Every byte is written without a branch: a ZWNJ that does not stand is
+    // copied and then written over. A dump turns every title and word so.
+    std::string text(bytes.size() * kMostUtf8PerByte, '\0');
+    char* out = text.data();
+    std::uint8_t previous = 0;  // no ZWNJ goes after byte 0, nor before the first byte
+    for (const char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        std::memcpy(out, f.zwnjUtf8.bytes.data(), f.zwnjUtf8.bytes.size());
+        out += (static_cast<unsigned>(f.zwnjBefore[b]) & f.zwnjAfter[previous]) * f.zwnjUtf8.length;
+        std::memcpy(out, f.utf8[b].bytes.data(), f.utf8[b].bytes.size());
+        out += f.utf8[b].length;
+        previous = b;
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
 }
 
