@@ -98,9 +98,26 @@ void CheckIndexRecords(Checker& c, const std::vector<IndexRecordView>& records) 
     }
 }
 
+// The words an entry's title holds: those of its first reading order, and
+// once a word is not among them, those of every reading order too. Most
+// titles have one reading, and every word of it is found in the first.
+struct EntryWords {
+    std::set<std::string> words;
+    bool everyReading = false;
+};
+
+bool TitleHolds(EntryWords& e, const std::string& title, const std::string& word) {
+    if (e.words.count(word) != 0) return true;
+    if (e.everyReading) return false;
+    e.everyReading = true;
+    for (const std::string& reading : LogicalReadingsOfVisual(title))
+        for (std::string& w : WordsOfLine(reading)) e.words.insert(std::move(w));
+    return e.words.count(word) != 0;
+}
+
 void CheckWordList(Checker& c, const std::vector<IndexRecordView>& records,
                    const std::vector<WordRecordView>& words) {
-    std::map<int, std::set<std::string>> wordsOfEntry;
+    std::map<int, EntryWords> wordsOfEntry;
     for (std::size_t r = 0; r < words.size(); ++r) {
         const WordRecordView& w = words[r];
         const int n = static_cast<int>(r + 1);
@@ -123,10 +140,11 @@ void CheckWordList(Checker& c, const std::vector<IndexRecordView>& records,
             c.Report("%s: record %d has level '%c', entry %d has '%c'", kWordListFileName, n,
                      ShownMark(w.mark), w.entry, ShownMark(entry.mark));
         auto [at, fresh] = wordsOfEntry.try_emplace(w.entry);
+        const std::string title = TitleText(entry);
         if (fresh)
-            for (const std::string& reading : LogicalReadingsOfVisual(TitleText(entry)))
-                for (std::string& word : WordsOfLine(reading)) at->second.insert(std::move(word));
-        if (at->second.count(w.word) == 0 && !StandsInTitle(w.word, TitleText(entry)))
+            for (std::string& word : WordsOfLine(LogicalOfVisual(title)))
+                at->second.words.insert(std::move(word));
+        if (!TitleHolds(at->second, title, w.word) && !StandsInTitle(w.word, title))
             c.Report("%s: record %d: the word %s is not in entry %d", kWordListFileName, n,
                      Shown(w.word).c_str(), w.entry);
     }

@@ -70,6 +70,8 @@ struct ByteFacts {
     // The byte that draws a byte's mirror image in a right-to-left run; 0
     // for letters, lam-alef and bytes without one.
     std::array<std::uint8_t, 256> mirror{};
+    // The byte drawn for a byte at an even level (itself) and at an odd one.
+    std::array<std::array<char, 256>, 2> drawnAt{};
     std::array<bool, 256> needsBidi{};  // Latin, digits, mirrored neutrals
     std::array<bool, 256> leftToRight{}, rightToLeft{};
     std::array<Utf8Slot, 256> utf8;  // U+FFFD for a byte that stands for nothing
@@ -96,6 +98,10 @@ ByteFacts MakeByteFacts() {
                          InJoiningSet(ByteForLetter(u[0], Form::kMedial)) && !InJoiningSet(b);
         f.zwnjBefore[i] = letter || b == kLamAlef;
     }
+    for (int i = 0; i < 256; ++i) {
+        f.drawnAt[0][i] = static_cast<char>(i);
+        f.drawnAt[1][i] = static_cast<char>(f.mirror[i] != 0 ? f.mirror[i] : i);
+    }
     fribidi_get_bidi_types(f.bidiChar.data(), 256, f.type.data());
     fribidi_get_bracket_types(f.bidiChar.data(), 256, f.type.data(), f.bracket.data());
     f.zwnjUtf8 = SlotOf(std::u32string(1, kZwnj));
@@ -109,6 +115,13 @@ const ByteFacts& Facts() {
 
 std::uint8_t At(std::string_view bytes, std::size_t i) {
     return static_cast<std::uint8_t>(bytes[i]);
+}
+
+// Copied whole, then turned in place: no step a byte that checks for room.
+std::string Reversed(std::string_view bytes) {
+    std::string reversed(bytes);
+    std::reverse(reversed.begin(), reversed.end());
+    return reversed;
 }
 
 // FriBidi's arrays for one text of a right-to-left paragraph, kept between
@@ -153,8 +166,7 @@ void OrderLine(Layout& l) {
 }
 
 char MirroredByte(const ByteFacts& f, char c, FriBidiLevel level) {
-    const std::uint8_t m = f.mirror[static_cast<std::uint8_t>(c)];
-    return level % 2 != 0 && m != 0 ? static_cast<char>(m) : c;
+    return f.drawnAt[level & 1][static_cast<std::uint8_t>(c)];
 }
 
 void MirrorBytes(std::string& bytes, const std::vector<FriBidiLevel>& levels) {
@@ -213,14 +225,24 @@ struct Reader {
     std::vector<FriBidiBracketType> brackets;                // a stack of brackets not yet paired
     std::vector<std::size_t> openAt;                         // where those of the visual text stand
     std::vector<std::pair<std::size_t, std::size_t>> pairs;  // of the visual text
-    std::vector<FirstGuess> firstGuesses;  // of the line at hand; rules often agree
-    std::vector<Trial> trials;             // of the line at hand, each guess once
+    // Of the line at hand the first so many: rules often agree, and each
+    // guess is laid out once. The slots past them keep their strings' room
+    // for the next line.
+    std::vector<FirstGuess> firstGuesses;
+    std::vector<Trial> trials;
+    std::size_t firstGuessCount = 0, trialCount = 0;
 };
+
+template <typename T>
+T& NextSlot(std::vector<T>& slots, std::size_t& count) {
+    if (count == slots.size()) slots.emplace_back();
+    return slots[count++];
+}
 
 // The reversed text with the runs marked in r.inRun (positions of the
 // reversed text) turned back.
 std::string TurnRunsBack(std::string_view visual, const Reader& r) {
-    std::string guess(visual.rbegin(), visual.rend());
+    std::string guess = Reversed(visual);
     const std::vector<std::uint8_t>& inRun = r.inRun;
     std::size_t i = 0;
     while (i < guess.size()) {
@@ -236,20 +258,21 @@ std::string TurnRunsBack(std::string_view visual, const Reader& r) {
 // right to left.
 std::string GuessFromRuns(std::string_view visual, Reader& r) {
     std::string guess = TurnRunsBack(visual, r);
-    for (const FirstGuess& g : r.firstGuesses)
-        if (g.unmirrored == guess) return g.guess;
-    FirstGuess made{guess, guess};
+    for (std::size_t k = 0; k < r.firstGuessCount; ++k)
+        if (r.firstGuesses[k].unmirrored == guess) return r.firstGuesses[k].guess;
+    FirstGuess& made = NextSlot(r.firstGuesses, r.firstGuessCount);
+    made.unmirrored = guess;
+    made.guess = guess;
     ResolveLevels(guess, r.layout);
     MirrorBytes(made.guess, r.layout.levels);
-    r.firstGuesses.push_back(std::move(made));
-    return r.firstGuesses.back().guess;
+    return made.guess;
 }
 
 // The reversed text with its left-to-right runs turned back.
 std::string GuessLogical(std::string_view visual, RunRule rule, Reader& r) {
     std::vector<std::uint8_t>& inRun = r.inRun;
     if (rule == RunRule::kLevels) {
-        const std::string reversed(visual.rbegin(), visual.rend());
+        const std::string reversed = Reversed(visual);
         ResolveLevels(reversed, r.layout);
         inRun.resize(reversed.size());
         for (std::size_t i = 0; i < reversed.size(); ++i) inRun[i] = r.layout.levels[i] >= 2;
@@ -263,22 +286,27 @@ std::string GuessLogical(std::string_view visual, RunRule rule, Reader& r) {
 }
 
 const Trial& Try(std::string_view visual, const std::string& guess, Reader& r) {
-    for (const Trial& t : r.trials)
-        if (t.guess == guess) return t;
+    for (std::size_t k = 0; k < r.trialCount; ++k)
+        if (r.trials[k].guess == guess) return r.trials[k];
     Layout& l = r.layout;
     ResolveLevels(guess, l);
     OrderLine(l);
-    Trial t{guess, true, std::string(guess.size(), ' ')};
+    Trial& t = NextSlot(r.trials, r.trialCount);
+    t.guess = guess;
+    t.refined.assign(guess.size(), ' ');
     // Laid out, the guess shows its bytes mirrored by the embedding levels.
+    // Every byte is compared, without a branch: a line is short, and a branch
+    // a byte is what costs.
     const ByteFacts& f = Facts();
-    for (std::size_t j = 0; j < l.order.size() && t.laysOut; ++j) {
+    unsigned differs = 0;
+    for (std::size_t j = 0; j < l.order.size(); ++j) {
         const auto i = static_cast<std::size_t>(l.order[j]);
-        t.laysOut = MirroredByte(f, guess[i], l.levels[i]) == visual[j];
+        differs |= static_cast<std::uint8_t>(MirroredByte(f, guess[i], l.levels[i]) ^ visual[j]);
+        t.refined[i] = visual[j];
     }
-    for (std::size_t j = 0; j < l.order.size(); ++j) t.refined[l.order[j]] = visual[j];
+    t.laysOut = differs == 0;
     MirrorBytes(t.refined, l.lineLevels);
-    r.trials.push_back(std::move(t));
-    return r.trials.back();
+    return t;
 }
 
 FriBidiBracketType BracketId(std::uint8_t b) {
@@ -394,7 +422,7 @@ std::string GuessWithPairs(std::string_view visual, const std::string& reading, 
     const std::size_t n = visual.size();
     inRun.resize(n);
     if (rule == PairRule::kLevelsOfPairs) {
-        std::string reversed(visual.rbegin(), visual.rend());
+        std::string reversed = Reversed(visual);
         for (const auto& [open, close] : r.pairs) {
             reversed[n - 1 - open] = MirroredByte(f, reversed[n - 1 - open], 1);
             reversed[n - 1 - close] = MirroredByte(f, reversed[n - 1 - close], 1);
@@ -486,12 +514,12 @@ std::vector<std::string> SearchReadings(std::string_view visual, bool all, Reade
 }
 
 std::vector<std::string> Readings(std::string_view visual, bool all) {
-    if (!NeedsBidi(visual)) return {std::string(visual.rbegin(), visual.rend())};
+    if (!NeedsBidi(visual)) return {Reversed(visual)};
     static thread_local Reader reader;
     std::vector<std::string> readings = SearchReadings(visual, all, reader);
-    // The guesses go with their line; only the arrays' room is kept.
-    reader.firstGuesses.clear();
-    reader.trials.clear();
+    // The guesses go with their line; only their room is kept.
+    reader.firstGuessCount = 0;
+    reader.trialCount = 0;
     return readings;
 }
 
@@ -521,7 +549,7 @@ std::vector<std::string> LogicalReadingsOfVisual(std::string_view visual) {
 }
 
 std::string LogicalOfVisual(std::string_view visual) {
-    return Readings(visual, false).front();
+    return std::move(Readings(visual, false).front());
 }
 
 std::string Utf8OfVisual(std::string_view bytes) {
