@@ -525,12 +525,13 @@ std::vector<std::string> Readings(std::string_view visual, bool all) {
 
 }  // namespace
 
-std::string Utf8OfLogical(std::string_view bytes) {
+void AppendUtf8OfLogical(std::string_view bytes, std::string& text) {
     const ByteFacts& f = Facts();
     // Every byte is written without a branch: a ZWNJ that does not stand is
     // copied and then written over. A dump turns every title and word so.
-    std::string text(bytes.size() * kMostUtf8PerByte, '\0');
-    char* out = text.data();
+    const std::size_t start = text.size();
+    text.resize(start + bytes.size() * kMostUtf8PerByte);
+    char* out = text.data() + start;
     std::uint8_t previous = 0;  // no ZWNJ goes after byte 0, nor before the first byte
     for (const char c : bytes) {
         const auto b = static_cast<std::uint8_t>(c);
@@ -541,6 +542,11 @@ std::string Utf8OfLogical(std::string_view bytes) {
         previous = b;
     }
     text.resize(static_cast<std::size_t>(out - text.data()));
+}
+
+std::string Utf8OfLogical(std::string_view bytes) {
+    std::string text;
+    AppendUtf8OfLogical(bytes, text);
     return text;
 }
 

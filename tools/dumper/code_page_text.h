@@ -11,6 +11,7 @@ namespace fehrest::tools {
 
 // Logical-order bytes (a word, a search phrase) as UTF-8.
 std::string Utf8OfLogical(std::string_view bytes);
+void AppendUtf8OfLogical(std::string_view bytes, std::string& out);
 
 // A visual-order text (a title, a printed line) as UTF-8 in reading order.
 std::string Utf8OfVisual(std::string_view bytes);

@@ -15,6 +15,7 @@ std::int32_t Int32At(std::string_view bytes, std::size_t offset) {
 
 std::vector<IndexRecordView> ReadIndexRecords(std::string_view bytes) {
     std::vector<IndexRecordView> records;
+    records.reserve(bytes.size() / kIndexRecordLength);
     for (std::size_t at = 0; at + kIndexRecordLength <= bytes.size(); at += kIndexRecordLength) {
         const std::string_view r = bytes.substr(at, kIndexRecordLength);
         IndexRecordView v;
@@ -56,6 +57,7 @@ int NumberField(std::string_view field) {
 
 std::vector<WordRecordView> ReadWordRecords(std::string_view bytes) {
     std::vector<WordRecordView> records;
+    records.reserve(bytes.size() / kWordRecordSize);
     for (std::size_t at = 0; at + kWordRecordSize <= bytes.size(); at += kWordRecordSize) {
         const std::string_view r = bytes.substr(at, kWordRecordSize);
         WordRecordView v;

@@ -18,6 +18,14 @@ std::string Format(const char* format, auto... args) {
     return line;
 }
 
+// The same, written straight onto the dump's text.
+void AppendFormat(std::string& out, const char* format, auto... args) {
+    char line[256];
+    const int n = std::snprintf(line, sizeof line, format, args...);
+    if (n > 0)
+        out.append(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1));
+}
+
 constexpr std::size_t kMaxDefectsNamed = 200;
 constexpr int kPhraseLimit = 20;  // the search line's capacity
 
@@ -32,9 +40,17 @@ struct Findings {
 
     void Damaged(const std::string& what) {
         out += "error: " + what + "\n";
-        Defect(what);
+        Name(what);
     }
-    void Defect(const std::string& what) {
+    // A defect is put in words only where it is listed.
+    void Defect(const char* format, auto... args) {
+        ok = false;
+        if (defects != nullptr && defects->size() < kMaxDefectsNamed)
+            defects->push_back(Format(format, args...));
+        else if (defects != nullptr)
+            ++unnamed;
+    }
+    void Name(const std::string& what) {
         ok = false;
         if (defects == nullptr) return;
         if (defects->size() < kMaxDefectsNamed)
@@ -79,14 +95,14 @@ bool DumpIndex(std::string_view bytes, std::string& out, Defects* defects) {
         ++n;
         const int main = NumberField(r.mainText), sub = NumberField(r.subText),
                   part = NumberField(r.partText);
-        out += Format("%5d %c %5d %3d %3d  ", n, ShownMark(r.mark), main, sub, part);
+        AppendFormat(out, "%5d %c %5d %3d %3d  ", n, ShownMark(r.mark), main, sub, part);
         out += Utf8OfTitle(titles, TitleText(r));
         out += '\n';
         if (!r.lineEndOk) {
-            out += Format("error: record %d does not end in CR LF\n", n);
-            f.Defect(Format("record %d does not end in CR LF", n));
+            AppendFormat(out, "error: record %d does not end in CR LF\n", n);
+            f.Defect("record %d does not end in CR LF", n);
         }
-        if (main < 0 || sub < 0 || part < 0) f.Defect(Format("record %d has a negative number", n));
+        if (main < 0 || sub < 0 || part < 0) f.Defect("record %d has a negative number", n);
     }
     CheckSize(bytes, kIndexRecordLength, 0, "index file", f);
     return f.Result();
@@ -97,8 +113,10 @@ bool DumpWordList(std::string_view bytes, std::string& out, Defects* defects) {
     int n = 0;
     for (const WordRecordView& r : ReadWordRecords(bytes)) {
         ++n;
-        out += Format("%6d %c %5d  ", n, ShownMark(r.mark), r.entry) + Utf8OfLogical(r.word) + "\n";
-        if (r.entry < 1) f.Defect(Format("record %d names no index entry (a number from 1)", n));
+        AppendFormat(out, "%6d %c %5d  ", n, ShownMark(r.mark), r.entry);
+        AppendUtf8OfLogical(r.word, out);
+        out += '\n';
+        if (r.entry < 1) f.Defect("record %d names no index entry (a number from 1)", n);
     }
     CheckSize(bytes, kWordRecordSize, 0, "word list", f);
     return f.Result();
@@ -134,12 +152,13 @@ bool DumpWordTree(std::string_view bytes, std::string& out, Defects* defects) {
                 f.Damaged(Format("block %d is reached twice (a cycle)", b));
                 continue;
             }
-            out += Format("block %d, level %d, %d entries\n", b, level, block->count);
+            AppendFormat(out, "block %d, level %d, %d entries\n", b, level, block->count);
             if (block->count < 0 || block->count > kMaxBlockEntries)
                 f.Damaged(Format("block %d counts %d entries; at most 24 fit", b, block->count));
             for (const TreeEntryView& e : block->entries) {
-                out += Format("  %-3s %6d  ", level < header->levels ? "->" : "@", e.pointer);
-                out += Utf8OfLogical(e.key) + "\n";
+                AppendFormat(out, "  %-3s %6d  ", level < header->levels ? "->" : "@", e.pointer);
+                AppendUtf8OfLogical(e.key, out);
+                out += '\n';
                 if (e.keyLength > kWordLength)
                     f.Damaged(Format("key length %d is over 16", e.keyLength));
                 if (level < header->levels) next.push_back(e.pointer);
@@ -167,10 +186,8 @@ bool DumpResult(std::string_view bytes, std::string_view index, std::string& out
     const std::int32_t hits[] = {Int32At(bytes, 262), Int32At(bytes, 266), Int32At(bytes, 270)};
     out += Format("hits: main %d, sub %d, part %d\n", hits[0], hits[1], hits[2]);
     if (phraseLength > kPhraseLimit)
-        f.Defect(Format("the phrase is %d bytes long; a search line holds %d", phraseLength,
-                        kPhraseLimit));
-    if (storedLevels > 5)
-        f.Defect(Format("the level set is %d bytes long; it holds 5", storedLevels));
+        f.Defect("the phrase is %d bytes long; a search line holds %d", phraseLength, kPhraseLimit);
+    if (storedLevels > 5) f.Defect("the level set is %d bytes long; it holds 5", storedLevels);
     if (hits[0] < 0 || hits[1] < 0 || hits[2] < 0) f.Defect("a hit count is negative");
     const std::vector<IndexRecordView> records = ReadIndexRecords(index);
     // Many entries may name one record (its hit and the context of others):
@@ -181,10 +198,10 @@ bool DumpResult(std::string_view bytes, std::string_view index, std::string& out
          at += kResultEntryLength, ++n) {
         const std::int32_t record = Int32At(bytes, at);
         const int kind = static_cast<std::uint8_t>(bytes[at + 5]);
-        out += Format("%5d record %6d %c %s", n, record, ShownMark(bytes[at + 4]),
-                      kind == 1   ? "hit    "
-                      : kind == 2 ? "context"
-                                  : "kind ? ");
+        AppendFormat(out, "%5d record %6d %c %s", n, record, ShownMark(bytes[at + 4]),
+                     kind == 1   ? "hit    "
+                     : kind == 2 ? "context"
+                                 : "kind ? ");
         const bool inIndex = record >= 0 && static_cast<std::size_t>(record) < records.size();
         if (inIndex) {
             auto [title, fresh] = titles.try_emplace(record);
@@ -194,12 +211,11 @@ bool DumpResult(std::string_view bytes, std::string_view index, std::string& out
             out += "  (no such record in the index file)";
         out += "\n";
         if (record < 0)
-            f.Defect(Format("entry %d names the negative record %d", n, record));
+            f.Defect("entry %d names the negative record %d", n, record);
         else if (!index.empty() && !inIndex)
-            f.Defect(Format("entry %d names record %d, past the index's %zu", n, record,
-                            records.size()));
+            f.Defect("entry %d names record %d, past the index's %zu", n, record, records.size());
         if (kind != 1 && kind != 2)
-            f.Defect(Format("entry %d is of kind %d, neither 1 (hit) nor 2 (context)", n, kind));
+            f.Defect("entry %d is of kind %d, neither 1 (hit) nor 2 (context)", n, kind);
     }
     CheckSize(bytes, kResultEntryLength, kResultHeaderLength, "result file", f);
     return f.Result();
