@@ -188,7 +188,7 @@ bool DumpResult(std::string_view bytes, std::string_view index, std::string& out
     if (phraseLength > kPhraseLimit)
         f.Defect("the phrase is %d bytes long; a search line holds %d", phraseLength, kPhraseLimit);
     if (storedLevels > 5) f.Defect("the level set is %d bytes long; it holds 5", storedLevels);
-    if (hits[0] < 0 || hits[1] < 0 || hits[2] < 0) f.Defect("a hit count is negative");
+    if (hits[0] < 0 || hits[1] < 0 || hits[2] < 0) f.Defect("%s", "a hit count is negative");
     const std::vector<IndexRecordView> records = ReadIndexRecords(index);
     // Many entries may name one record (its hit and the context of others):
     // each title is put in reading order once.
