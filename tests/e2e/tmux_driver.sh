@@ -25,8 +25,9 @@
 #   tmux_screen -e               # ... with SGR colour sequences (capture-pane -e)
 #   tmux_row 3                   # prints row 3 (1-based) as text
 #   tmux_skip_title Space        # waits for the title screen, ends each of its
-#                                # pages still shown with the key and waits
-#                                # for the main window
+#                                # pages still shown with the key (only while
+#                                # the page waits, so the key never reaches
+#                                # the main window) and waits for it
 #   tmux_keys_and_wait PageDown  # sends keys and waits (up to 10 s) until the
 #                                # program has read them and the screen
 #                                # changes, then until it settles
@@ -217,18 +218,88 @@ tmux_text() { _tmux send-keys -t e2e -l -- "$1"; }
 
 tmux_bytes() { _tmux send-keys -t e2e -H "$@"; }
 
-# Each title page also ends by itself after a while: a key is sent only to
-# the page on the screen, so none is left over for the main window.
+# Each title page also ends by itself after a while, so a key sent while it
+# shows could reach the next page or, late, the main window (a blank on the
+# search line, a Home after the test has moved) if the machine stalls
+# meanwhile. The program is therefore stopped while the key goes in: only a
+# program stopped in the title's pause between polls is given the key, and it
+# is let go on once the key waits in its terminal, when the page's wait is sure
+# to take it (the wait looks for a key once more before it ends). A program
+# that waits in a read of its terminal has left the title screen and is given
+# nothing. A program under a shell's job control would be reported stopped
+# there; it, and a system whose calls cannot be read, gets the key for the
+# logo page only while that shows, and the second page is waited out.
 tmux_skip_title() {
     tmux_wait_for "╔" 10
+    local pid
+    pid=$(_tmux_program_leaf)
+    if ((${#_TMUX_CALLS[@]} != 3)) || [[ $(_tmux_group_of "$pid") != $(_tmux_group_of "$(tmux_flag pane_pid)") ]]; then
+        _tmux_skip_title_by_screen "$1"
+        return
+    fi
+    local call number fd read_before deadline=$((SECONDS + 30))
+    while [[ ! -f "$TMUX_STATE/status" ]]; do
+        ((SECONDS <= deadline)) || fail "the title screen did not end"
+        kill -STOP "$pid" 2>/dev/null || break
+        _tmux_wait_stopped "$pid"
+        call=$(cat "/proc/$pid/syscall" 2>/dev/null) || call=""
+        read -r number fd _ <<<"$call" || true
+        if [[ $number == "${_TMUX_CALLS[0]}" && $fd == 0x0 ]]; then
+            kill -CONT "$pid"
+            break
+        fi
+        if [[ $number != "${_TMUX_CALLS[1]}" && $number != "${_TMUX_CALLS[2]}" ]]; then
+            kill -CONT "$pid"  # between polls or drawing: look again shortly
+            sleep 0.02
+            continue
+        fi
+        read_before=$(_tmux_bytes_read "$pid")
+        tmux_keys "$1"
+        tmux_wait_until 10 "the key for the title screen did not reach the terminal" \
+            _tmux_input_waiting
+        kill -CONT "$pid"
+        _tmux_read_more() { [[ $(_tmux_bytes_read "$pid") != "$read_before" ]]; }
+        tmux_wait_until 10 "the title screen did not read its key" _tmux_read_more
+    done
+    tmux_wait_for "[1]" 10
+}
+
+_tmux_skip_title_by_screen() {
     if tmux_has "▒▒▒▒▒▒▒▒▒"; then
         tmux_keys "$1"
         _tmux_logo_gone() { ! tmux_has "▒▒▒▒▒▒▒▒▒"; }
         tmux_wait_until 10 "the title screen's first page did not end" _tmux_logo_gone
         tmux_settle
     fi
-    tmux_has "[1]" || tmux_keys "$1"
     tmux_wait_for "[1]" 10
+}
+
+# The process group of a process.
+_tmux_group_of() {
+    local stat group
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    stat=${stat##*) }
+    read -r _ _ group _ <<<"$stat"
+    echo "$group"
+}
+
+# Waits until the process is stopped (or has ended).
+_tmux_wait_stopped() {
+    local stat deadline=$((SECONDS + 10))
+    while stat=$(cat "/proc/$1/stat" 2>/dev/null); do
+        stat=${stat##*) }
+        [[ ${stat%% *} != T ]] || return 0
+        ((SECONDS <= deadline)) || fail "the program did not stop"
+        sleep 0.01
+    done
+}
+
+# Whether bytes wait in the pane's terminal for the program to read (FIONREAD,
+# 0x541B on Linux).
+_tmux_input_waiting() {
+    perl -e 'use Fcntl; sysopen(my $t, $ARGV[0], O_RDONLY | O_NOCTTY | O_NONBLOCK) or exit 1;
+        my $n = pack("L", 0); ioctl($t, 0x541B, $n) or exit 1; exit(unpack("L", $n) > 0 ? 0 : 1)' \
+        "$(tmux_flag pane_tty)"
 }
 
 tmux_wait_until() {
