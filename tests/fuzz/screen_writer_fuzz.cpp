@@ -13,7 +13,9 @@
 //   5 pair     row, column, two glyphs under the cell's attribute
 // A last update follows the steps.
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -32,30 +34,53 @@ struct Size {
 };
 constexpr Size kSizes[] = {{25, 80}, {30, 100}, {26, 81}, {60, 200}};
 
-const std::vector<test::TerminalDescription>& Descriptions() {
-    static const std::vector<test::TerminalDescription> all = [] {
-        std::vector<test::TerminalDescription> d;
+// Made once for the process: a writer for each description and an emulated
+// terminal of each size. Each input takes its writer as the program takes its
+// own after a resize (the screen forgotten, the new size given: the strings
+// it has made stay, as they depend on neither) and its terminal reset.
+struct Terminals {
+    std::vector<test::TerminalDescription> descriptions;
+    std::vector<ScreenWriter> writers;                        // by description
+    std::vector<std::unique_ptr<test::VtermScreen>> screens;  // by size
+
+    Terminals() {
         for (const std::string& term : test::CheckedTerminalTypes())
-            d.push_back(test::DescribeTerminal(term));
-        d.push_back(test::DescribeTerminal(test::CheckedTerminalTypes()[0], true));
-        return d;
-    }();
-    return all;
+            descriptions.push_back(test::DescribeTerminal(term));
+        descriptions.push_back(test::DescribeTerminal(test::CheckedTerminalTypes()[0], true));
+        writers.resize(descriptions.size());
+        for (std::size_t d = 0; d < descriptions.size(); ++d)
+            test::SetUpWriterFor(writers[d], descriptions[d], kSizes[0].lines, kSizes[0].columns);
+        for (const Size& z : kSizes)
+            screens.push_back(std::make_unique<test::VtermScreen>(z.lines, z.columns));
+    }
+};
+
+Terminals& TheTerminals() {
+    static Terminals* made = new Terminals;  // never freed: the fuzzer ends by exit
+    return *made;
 }
 
 struct Run {
     const test::TerminalDescription& d;
-    ScreenWriter w;
-    test::VtermScreen vt;
+    ScreenWriter& w;
+    test::VtermScreen& vt;
     std::uint8_t cells[kRows * kColumns * 2];
 
-    Run(const test::TerminalDescription& description, Size size)
-        : d(description), vt(size.lines, size.columns) {
-        test::SetUpWriterFor(w, d, size.lines, size.columns);
-        for (int i = 0; i < kRows * kColumns; ++i) {
-            cells[2 * i] = ' ';
-            cells[2 * i + 1] = 0x07;
-        }
+    Run(Terminals& t, std::size_t description, std::size_t size)
+        : d(t.descriptions[description]), w(t.writers[description]), vt(*t.screens[size]) {
+        ForgetScreen(w);
+        w.termLines = kSizes[size].lines;
+        w.termColumns = kSizes[size].columns;
+        vt.Reset();
+        static const auto blankImage = [] {
+            std::array<std::uint8_t, sizeof cells> image;
+            for (std::size_t i = 0; i < image.size(); i += 2) {
+                image[i] = ' ';
+                image[i + 1] = 0x07;
+            }
+            return image;
+        }();
+        std::copy(blankImage.begin(), blankImage.end(), cells);
     }
 
     void Update(int row, int col, bool place) {
@@ -97,8 +122,8 @@ struct Run {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    const auto& descriptions = Descriptions();
-    Run run(descriptions[data[0] % descriptions.size()], kSizes[data[1] % std::size(kSizes)]);
+    Terminals& t = TheTerminals();
+    Run run(t, data[0] % t.descriptions.size(), data[1] % std::size(kSizes));
     data += 2;
     size -= 2;
     for (std::size_t step = 0; step < kMostSteps && size >= 6; ++step, data += 6, size -= 6) {
@@ -128,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
         }
     }
+    run.vt.LookAtEveryCell();
     run.Update(kRows - 1, 0, true);
     return 0;
 }

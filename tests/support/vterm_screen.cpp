@@ -3,7 +3,10 @@
 
 #include <vterm.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/screen_glyphs.h"
 
@@ -32,16 +35,74 @@ char32_t GlyphOf(const VTermScreenCell& c) {
     return c.chars[0] == 0 ? U' ' : c.chars[0];
 }
 
+const CellStyle* StylesFor(ColourDepth depth) {
+    static const auto made = [] {
+        std::array<std::array<CellStyle, 256>, 3> all;
+        for (ColourDepth d : {ColourDepth::kNone, ColourDepth::kEight, ColourDepth::kSixteen})
+            for (int a = 0; a < 256; ++a)
+                all[static_cast<int>(d)][a] = StyleForAttr(static_cast<std::uint8_t>(a), d);
+        return all;
+    }();
+    return made[static_cast<int>(depth)].data();
+}
+
+// Whether row y shows only blanks from column `from` up to `to`: libvterm
+// gives a row's glyphs without its erased cells after the last glyph.
+bool Blank(VTermScreen* screen, int y, int from, int to) {
+    std::uint32_t glyphs[256];
+    const VTermRect rect{y, y + 1, from, to};
+    const std::size_t n = vterm_screen_get_chars(screen, glyphs, std::size(glyphs), rect);
+    return n <= std::size(glyphs) &&
+           std::all_of(glyphs, glyphs + n, [](std::uint32_t c) { return c == ' '; });
+}
+
 }  // namespace
 
+// libvterm reports each rectangle of cells it changes (moved ones by where
+// they went), a row's at a time.
+struct DamageReports {
+    static int Damaged(VTermRect r, void* self) {
+        static_cast<VtermScreen*>(self)->Touch(r.start_row, r.end_row, r.start_col, r.end_col);
+        return 1;
+    }
+    static constexpr VTermScreenCallbacks kCallbacks{Damaged, nullptr, nullptr, nullptr,
+                                                     nullptr, nullptr, nullptr, nullptr};
+};
+
 VtermScreen::VtermScreen(int height, int width)
-    : vt_(vterm_new(height, width)), lines_(height), columns_(width) {
+    : vt_(vterm_new(height, width)),
+      lines_(height),
+      columns_(width),
+      touchedFrom_(height, width),
+      touchedTo_(height, 0),
+      checkedCells_(2 * kRows * kColumns) {
     vterm_set_utf8(vt_, 1);
     // Answers to queries would pile up unread; the writer asks none.
     vterm_output_set_callback(
         vt_, [](const char*, std::size_t, void*) {}, nullptr);
     screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_set_callbacks(screen_, &DamageReports::kCallbacks, this);
+    vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_ROW);
     vterm_screen_reset(screen_, 1);
+}
+
+void VtermScreen::Reset() {
+    vterm_screen_reset(screen_, 1);
+    // CAN ends an escape sequence left open; the reset starts UTF-8 afresh.
+    vterm_input_write(vt_, "\x18", 1);
+    vterm_screen_flush_damage(screen_);
+    checkEveryCell_ = true;
+}
+
+void VtermScreen::LookAtEveryCell() {
+    checkEveryCell_ = true;
+}
+
+void VtermScreen::Touch(int top, int bottom, int left, int right) {
+    for (int y = std::max(top, 0); y < std::min(bottom, lines_); ++y) {
+        touchedFrom_[y] = std::min(touchedFrom_[y], std::max(left, 0));
+        touchedTo_[y] = std::max(touchedTo_[y], std::min(right, columns_));
+    }
 }
 
 VtermScreen::~VtermScreen() {
@@ -54,7 +115,7 @@ void VtermScreen::Play(const std::string& bytes) {
 }
 
 std::string VtermScreen::Mismatches(const std::uint8_t* cells, ColourDepth depth, int cursorRow,
-                                    int cursorCol, bool placeCursor) const {
+                                    int cursorCol, bool placeCursor) {
     std::string report;
     int reported = 0;
     auto differ = [&](int y, int x, const std::string& what) {
@@ -64,9 +125,44 @@ std::string VtermScreen::Mismatches(const std::uint8_t* cells, ColourDepth depth
             report += at + what + "\n";
         }
     };
-    for (int y = 0; y < lines_; ++y)
-        for (int x = 0; x < columns_; ++x) {
-            VTermScreenCell got{};
+    // A check runs after every update: the styles are made once, and a cell's
+    // description only once it differs.
+    const CellStyle* styles = StylesFor(depth);
+    auto wanted = [](std::uint8_t glyph, std::uint8_t attr, const CellStyle& want) {
+        char text[96];
+        std::snprintf(text, sizeof text, "(byte %02X attr %02X: U+%04X fg %d bg %d%s%s%s)", glyph,
+                      attr, static_cast<unsigned>(ScreenGlyph[glyph]), want.fore, want.back,
+                      want.bold ? " bold" : "", want.blink ? " blink" : "",
+                      want.reverse ? " reverse" : "");
+        return std::string(text);
+    };
+    // The columns to look at in each row: those touched, and those whose
+    // image differs from the last check's.
+    const bool all = checkEveryCell_ || depth != checkedDepth_;
+    for (int y = 0; y < lines_; ++y) {
+        int from = all ? 0 : touchedFrom_[y], to = all ? columns_ : touchedTo_[y];
+        if (!all && y < kRows) {
+            const std::uint8_t* row = &cells[2 * y * kColumns];
+            const std::uint8_t* was = &checkedCells_[2 * y * kColumns];
+            if (std::memcmp(row, was, 2 * kColumns) != 0) {
+                int first = 0, last = kColumns - 1;
+                while (row[2 * first] == was[2 * first] && row[2 * first + 1] == was[2 * first + 1])
+                    ++first;
+                while (row[2 * last] == was[2 * last] && row[2 * last + 1] == was[2 * last + 1])
+                    --last;
+                from = std::min(from, first);
+                to = std::max(to, last + 1);
+            }
+        }
+        touchedFrom_[y] = columns_;
+        touchedTo_[y] = 0;
+        // Beyond the image only the glyphs count: a row's are read at once,
+        // and only a row that has one is looked at cell by cell.
+        int lookTo = y < kRows ? std::min(to, kColumns) : from;
+        if (to > lookTo && !Blank(screen_, y, std::max(from, lookTo), to)) lookTo = to;
+        for (int x = from; x < lookTo; ++x) {
+            VTermScreenCell got;
+            got.chars[1] = 0;  // left as it was behind an erased cell's 0
             vterm_screen_get_cell(screen_, VTermPos{y, x}, &got);
             if (y >= kRows || x >= kColumns) {
                 if (GlyphOf(got) != U' ') differ(y, x, "beyond the image, not blank");
@@ -74,37 +170,38 @@ std::string VtermScreen::Mismatches(const std::uint8_t* cells, ColourDepth depth
             }
             const std::uint8_t glyph = cells[2 * (y * kColumns + x)];
             const std::uint8_t attr = cells[2 * (y * kColumns + x) + 1];
-            const CellStyle want = StyleForAttr(attr, depth);
-            const bool blank = glyph == ' ';
-            char wanted[96];
-            std::snprintf(wanted, sizeof wanted, "(byte %02X attr %02X: U+%04X fg %d bg %d%s%s%s)",
-                          glyph, attr, static_cast<unsigned>(ScreenGlyph[glyph]), want.fore,
-                          want.back, want.bold ? " bold" : "", want.blink ? " blink" : "",
-                          want.reverse ? " reverse" : "");
+            const CellStyle& want = styles[attr];
             if (GlyphOf(got) != ScreenGlyph[glyph] || got.chars[1] != 0) {
                 char shows[32];
                 std::snprintf(shows, sizeof shows, "U+%04X", static_cast<unsigned>(GlyphOf(got)));
-                differ(y, x, std::string("shows ") + shows + " for " + wanted);
+                differ(y, x, std::string("shows ") + shows + " for " + wanted(glyph, attr, want));
                 continue;
             }
             if (got.attrs.reverse != want.reverse)
-                differ(y, x, "reverse video " + std::string(wanted));
+                differ(y, x, "reverse video " + wanted(glyph, attr, want));
             if (depth == ColourDepth::kNone) {
                 if (!IsDefault(got.fg) || !IsDefault(got.bg))
                     differ(y, x,
                            "colours " + Describe(got.fg) + "/" + Describe(got.bg) +
                                " on a terminal without colours");
             } else if (!IsIndexed(got.bg, want.back)) {
-                differ(y, x, "background " + Describe(got.bg) + " for " + wanted);
+                differ(y, x,
+                       "background " + Describe(got.bg) + " for " + wanted(glyph, attr, want));
             }
-            if (blank) continue;  // only its background and reverse video show
+            if (glyph == ' ') continue;  // only its background and reverse video show
             if (depth != ColourDepth::kNone && !IsIndexed(got.fg, want.fore))
-                differ(y, x, "foreground " + Describe(got.fg) + " for " + wanted);
-            if (got.attrs.bold != want.bold) differ(y, x, "bold " + std::string(wanted));
-            if (got.attrs.blink != want.blink) differ(y, x, "blink " + std::string(wanted));
+                differ(y, x,
+                       "foreground " + Describe(got.fg) + " for " + wanted(glyph, attr, want));
+            if (got.attrs.bold != want.bold) differ(y, x, "bold " + wanted(glyph, attr, want));
+            if (got.attrs.blink != want.blink) differ(y, x, "blink " + wanted(glyph, attr, want));
             if (got.attrs.underline || got.attrs.italic || got.attrs.strike || got.attrs.font)
                 differ(y, x, "an attribute never asked for");
         }
+    }
+    std::memcpy(checkedCells_.data(), cells, checkedCells_.size());
+    checkedDepth_ = depth;
+    // A cell found wrong is looked at again however it stands next time.
+    checkEveryCell_ = reported > 0;
     if (placeCursor) {
         VTermPos at{};
         vterm_state_get_cursorpos(vterm_obtain_state(vt_), &at);

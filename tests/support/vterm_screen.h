@@ -41,17 +41,34 @@ class VtermScreen {
 
     void Play(const std::string& bytes);
 
+    // Back to a terminal just made: a hard reset, and any sequence left
+    // unfinished cancelled.
+    void Reset();
+
     // Empty when every cell of the 80 x 25 image shows as the depth draws it
     // (a blank by its background and reverse video alone), the rest of a
     // larger terminal is blank, and the cursor stands at (row, col) when
     // placed; otherwise the first differences, one a line.
+    //
+    // A cell found right by the last check, that neither the terminal (by its
+    // damage reports) nor the image has changed since, is right still: only
+    // the others are looked at, unless LookAtEveryCell was called since.
     std::string Mismatches(const std::uint8_t* cells, ColourDepth depth, int cursorRow,
-                           int cursorCol, bool placeCursor) const;
+                           int cursorCol, bool placeCursor);
+    void LookAtEveryCell();
 
   private:
+    friend struct DamageReports;
+    void Touch(int top, int bottom, int left, int right);
+
     VTerm* vt_;
     VTermScreen* screen_;
     int lines_, columns_;
+    // Since the last check: the columns touched in each row, from..to-1.
+    std::vector<int> touchedFrom_, touchedTo_;
+    std::vector<std::uint8_t> checkedCells_;  // the image of the last check
+    ColourDepth checkedDepth_ = ColourDepth::kNone;
+    bool checkEveryCell_ = true;
 };
 
 }  // namespace fehrest::test
