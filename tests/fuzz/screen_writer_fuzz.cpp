@@ -4,7 +4,8 @@
 // the image cell by cell with the cursor where it was asked for.
 //
 // Input: the terminal type (byte 0: one of the checked types, or the first
-// without colours), the terminal's size (byte 1), then steps of six bytes:
+// without colours), the terminal's size (byte 1), then up to 64 steps of
+// six bytes:
 //   0 run      row, column, length, glyph, attribute
 //   1 band     top, bottom, shift (-12..12), glyph, attribute of the new rows
 //   2 colours  top, left, height, width, attribute
@@ -27,7 +28,10 @@ namespace {
 using namespace fehrest;
 
 constexpr int kRows = 25, kColumns = 80;
-constexpr std::size_t kMostSteps = 256;
+// Two or three updates take the writer to any screen, pen, cursor and region
+// it keeps. Under the sanitizers 256 steps of edits cost some 6 ms, 64 about
+// 1.5: the fuzzer is better off with four times the inputs.
+constexpr std::size_t kMostSteps = 64;
 
 struct Size {
     int lines, columns;
