@@ -262,11 +262,17 @@ Move BestMove(ScreenWriter& w, const std::uint8_t* cells, int shift, Place from,
         }
     } else if (from.row >= 0 && from.row < w.termLines) {
         // Up or down keeps the column, even one left unknown at the margin.
-        if (const std::string* v = Vertical(w, from.row, y)) {
+        // Counted, and then along the row, it is seldom shorter than the full
+        // move, and not looked for.
+        const bool step = from.row + 1 == y || from.row == y + 1;
+        const std::string* v = step || from.col == x || x == 0 ? Vertical(w, from.row, y) : nullptr;
+        if (v) {
             if (from.col == x) best.Offer(v);
             if (x == 0 && !t.carriageReturn.empty()) best.Offer(&t.carriageReturn, v);
-            best.Offer(v, Column(w, x));
-            if (from.col >= 0 && x > from.col) best.Offer(v, Right(w, x - from.col));
+            if (step) {
+                best.Offer(v, Column(w, x));
+                if (from.col >= 0 && x > from.col) best.Offer(v, Right(w, x - from.col));
+            }
         }
     }
     return best;
