@@ -179,28 +179,22 @@ bool CanStepDown(const ScreenWriter& w, int row) {
     return w.regionTop < 0 || row != w.regionBottom;
 }
 
-const std::string* Shorter(const std::string* a, const std::string* b) {
-    if (!a) return b;
-    return b && b->size() < a->size() ? b : a;
-}
-
 // The shortest move from row `from` to row y that keeps the column; null
 // where none gets there (a counted move stops at the edge of a region it
-// starts in, or above it).
+// starts in, or above it). A step, where it can be taken, is never longer
+// than a count of one.
 const std::string* Vertical(ScreenWriter& w, int from, int y) {
     const TerminalStrings& t = w.strings;
     const bool region = w.regionTop >= 0;
-    const std::string* best = nullptr;
     if (y > from) {
         if (region && from <= w.regionBottom && y > w.regionBottom) return nullptr;
-        if (y == from + 1 && CanStepDown(w, from)) best = &t.down;
-        best = Shorter(best, MadeFor(w.made.downBy, w.made.spare, t.downBy, y - from));
-    } else {
-        if (region && from >= w.regionTop && y < w.regionTop) return nullptr;
-        if (y == from - 1 && from != w.regionTop) best = Nonempty(t.up);  // may scroll there
-        best = Shorter(best, MadeFor(w.made.upBy, w.made.spare, t.upBy, from - y));
+        if (y == from + 1 && CanStepDown(w, from)) return &t.down;
+        return MadeFor(w.made.downBy, w.made.spare, t.downBy, y - from);
     }
-    return best;
+    if (region && from >= w.regionTop && y < w.regionTop) return nullptr;
+    // A step from the region's top would scroll it.
+    if (y == from - 1 && from != w.regionTop && !t.up.empty()) return &t.up;
+    return MadeFor(w.made.upBy, w.made.spare, t.upBy, from - y);
 }
 
 // The bytes of the cells from col up to x when they show already and the pen
