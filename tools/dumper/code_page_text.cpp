@@ -61,6 +61,8 @@ Utf8Slot SlotOf(const std::u32string& text) {
     return slot;
 }
 
+enum class BracketSide : std::uint8_t { kNone, kOpens, kCloses };
+
 // What each code page byte is to the layout and to the UTF-8 output.
 struct ByteFacts {
     // The character FriBidi sees for a byte: its letter, or what it draws.
@@ -72,6 +74,9 @@ struct ByteFacts {
     std::array<std::uint8_t, 256> mirror{};
     // The byte drawn for a byte at an even level (itself) and at an odd one.
     std::array<std::array<char, 256>, 2> drawnAt{};
+    // Whether a byte opens or closes a bracket pair, and of which kind.
+    std::array<BracketSide, 256> bracketSide{};
+    std::array<FriBidiBracketType, 256> bracketId{};
     std::array<bool, 256> needsBidi{};  // Latin, digits, mirrored neutrals
     std::array<bool, 256> leftToRight{}, rightToLeft{};
     std::array<Utf8Slot, 256> utf8;  // U+FFFD for a byte that stands for nothing
@@ -104,6 +109,13 @@ ByteFacts MakeByteFacts() {
     }
     fribidi_get_bidi_types(f.bidiChar.data(), 256, f.type.data());
     fribidi_get_bracket_types(f.bidiChar.data(), 256, f.type.data(), f.bracket.data());
+    for (int i = 0; i < 256; ++i) {
+        const FriBidiBracketType t = f.bracket[i];
+        f.bracketId[i] = FRIBIDI_BRACKET_ID(t);
+        if (t != FRIBIDI_NO_BRACKET)
+            f.bracketSide[i] =
+                FRIBIDI_IS_BRACKET_OPEN(t) ? BracketSide::kOpens : BracketSide::kCloses;
+    }
     f.zwnjUtf8 = SlotOf(std::u32string(1, kZwnj));
     return f;
 }
@@ -143,9 +155,11 @@ void ResolveLevels(std::string_view bytes, Layout& l) {
     l.types.resize(n);
     l.brackets.resize(n);
     l.levels.resize(n);
-    for (FriBidiStrIndex i = 0; i < n; ++i) {
-        l.types[i] = f.type[At(bytes, i)];
-        l.brackets[i] = f.bracket[At(bytes, i)];
+    FriBidiCharType* type = l.types.data();
+    FriBidiBracketType* bracket = l.brackets.data();
+    for (const char c : bytes) {
+        *type++ = f.type[static_cast<std::uint8_t>(c)];
+        *bracket++ = f.bracket[static_cast<std::uint8_t>(c)];
     }
     FriBidiParType base = FRIBIDI_PAR_RTL;
     if (n > 0 && fribidi_get_par_embedding_levels_ex(l.types.data(), l.brackets.data(), n, &base,
@@ -171,8 +185,17 @@ char MirroredByte(const ByteFacts& f, char c, FriBidiLevel level) {
 
 void MirrorBytes(std::string& bytes, const std::vector<FriBidiLevel>& levels) {
     const ByteFacts& f = Facts();
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = MirroredByte(f, bytes[i], levels[i]);
+    const FriBidiLevel* level = levels.data();
+    for (char& c : bytes) c = MirroredByte(f, c, *level++);
 }
+
+// Whether a byte at a level stands in a left-to-right run inside the
+// right-to-left paragraph (level 2 and up), by the level's byte.
+constexpr std::array<std::uint8_t, 256> kInLeftToRightRun = [] {
+    std::array<std::uint8_t, 256> in{};
+    for (int level = 2; level < 128; ++level) in[level] = 1;
+    return in;
+}();
 
 // How a guess finds the runs that stand left to right inside the visual text:
 // from the levels the reversed text would have, or from the visual bytes as
@@ -244,12 +267,17 @@ T& NextSlot(std::vector<T>& slots, std::size_t& count) {
 std::string TurnRunsBack(std::string_view visual, const Reader& r) {
     std::string guess = Reversed(visual);
     const std::vector<std::uint8_t>& inRun = r.inRun;
+    const std::size_t n = guess.size();
     std::size_t i = 0;
-    while (i < guess.size()) {
-        std::size_t end = i;
-        while (end < guess.size() && inRun[end]) ++end;
+    while (i < n) {
+        if (!inRun[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < n && inRun[end]) ++end;
         std::reverse(guess.begin() + i, guess.begin() + end);
-        i = end > i ? end : i + 1;
+        i = end;
     }
     return guess;
 }
@@ -275,7 +303,9 @@ std::string GuessLogical(std::string_view visual, RunRule rule, Reader& r) {
         const std::string reversed = Reversed(visual);
         ResolveLevels(reversed, r.layout);
         inRun.resize(reversed.size());
-        for (std::size_t i = 0; i < reversed.size(); ++i) inRun[i] = r.layout.levels[i] >= 2;
+        std::uint8_t* in = inRun.data();
+        for (const FriBidiLevel level : r.layout.levels)
+            *in++ = kInLeftToRightRun[static_cast<std::uint8_t>(level)];
     } else if (rule != RunRule::kNone) {
         VisualRuns(visual, rule, inRun);
         std::reverse(inRun.begin(), inRun.end());
@@ -299,36 +329,23 @@ const Trial& Try(std::string_view visual, const std::string& guess, Reader& r) {
     // a byte is what costs.
     const ByteFacts& f = Facts();
     unsigned differs = 0;
-    for (std::size_t j = 0; j < l.order.size(); ++j) {
-        const auto i = static_cast<std::size_t>(l.order[j]);
-        differs |= static_cast<std::uint8_t>(MirroredByte(f, guess[i], l.levels[i]) ^ visual[j]);
-        t.refined[i] = visual[j];
+    const char* shown = visual.data();
+    for (const FriBidiStrIndex at : l.order) {
+        const auto i = static_cast<std::size_t>(at);
+        differs |= static_cast<std::uint8_t>(MirroredByte(f, guess[i], l.levels[i]) ^ *shown);
+        t.refined[i] = *shown++;
     }
     t.laysOut = differs == 0;
     MirrorBytes(t.refined, l.lineLevels);
     return t;
 }
 
-FriBidiBracketType BracketId(std::uint8_t b) {
-    return FRIBIDI_BRACKET_ID(Facts().bracket[b]);
-}
-
-bool Opens(std::uint8_t b) {
-    const FriBidiBracketType t = Facts().bracket[b];
-    return t != FRIBIDI_NO_BRACKET && FRIBIDI_IS_BRACKET_OPEN(t);
-}
-
-bool Closes(std::uint8_t b) {
-    const FriBidiBracketType t = Facts().bracket[b];
-    return t != FRIBIDI_NO_BRACKET && !FRIBIDI_IS_BRACKET_OPEN(t);
-}
-
 // Takes a closing bracket against the stack of open ones, as the
 // bidirectional algorithm pairs them: it closes the nearest open bracket of
 // its kind and leaves those opened after that one unpaired. Returns the
 // brackets it leaves unpaired (itself when it closes nothing).
-std::size_t CloseBracket(std::uint8_t b, std::vector<FriBidiBracketType>& open) {
-    const auto match = std::find(open.rbegin(), open.rend(), BracketId(b));
+std::size_t CloseBracket(FriBidiBracketType id, std::vector<FriBidiBracketType>& open) {
+    const auto match = std::find(open.rbegin(), open.rend(), id);
     if (match == open.rend()) return 1;
     const auto left = static_cast<std::size_t>(match - open.rbegin());
     open.resize(open.size() - left - 1);
@@ -336,14 +353,16 @@ std::size_t CloseBracket(std::uint8_t b, std::vector<FriBidiBracketType>& open) 
 }
 
 std::size_t UnpairedBrackets(std::string_view logical, std::vector<FriBidiBracketType>& open) {
+    const ByteFacts& f = Facts();
     open.clear();
     std::size_t unpaired = 0;
-    for (std::size_t i = 0; i < logical.size(); ++i) {
-        const std::uint8_t b = At(logical, i);
-        if (Opens(b))
-            open.push_back(BracketId(b));
-        else if (Closes(b))
-            unpaired += CloseBracket(b, open);
+    for (const char c : logical) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (f.bracketSide[b] == BracketSide::kNone) continue;
+        if (f.bracketSide[b] == BracketSide::kOpens)
+            open.push_back(f.bracketId[b]);
+        else
+            unpaired += CloseBracket(f.bracketId[b], open);
     }
     return unpaired + open.size();
 }
@@ -353,6 +372,7 @@ std::size_t UnpairedBrackets(std::string_view logical, std::vector<FriBidiBracke
 // reversed, in the right-to-left text, so these are the pairs of the reading
 // order too.
 void VisualPairs(std::string_view visual, Reader& r) {
+    const ByteFacts& f = Facts();
     std::vector<FriBidiBracketType>& open = r.brackets;
     std::vector<std::size_t>& at = r.openAt;
     open.clear();
@@ -360,11 +380,12 @@ void VisualPairs(std::string_view visual, Reader& r) {
     r.pairs.clear();
     for (std::size_t i = 0; i < visual.size(); ++i) {
         const std::uint8_t b = At(visual, i);
-        if (Opens(b)) {
-            open.push_back(BracketId(b));
+        if (f.bracketSide[b] == BracketSide::kNone) continue;
+        if (f.bracketSide[b] == BracketSide::kOpens) {
+            open.push_back(f.bracketId[b]);
             at.push_back(i);
-        } else if (Closes(b)) {
-            const auto match = std::find(open.rbegin(), open.rend(), BracketId(b));
+        } else {
+            const auto match = std::find(open.rbegin(), open.rend(), f.bracketId[b]);
             if (match == open.rend()) continue;
             const std::size_t k = open.size() - 1 - static_cast<std::size_t>(match - open.rbegin());
             r.pairs.push_back({at[k], i});

@@ -66,8 +66,10 @@ std::vector<WordRecordView> ReadWordRecords(std::string_view bytes) {
         v.word = std::string(word);
         v.mark = r[kWordMarkOffset];
         const std::string_view number = r.substr(kWordEntryOffset, kWordEntryWidth);
-        const bool hasDigit = number.find_first_of("0123456789") != std::string_view::npos;
-        v.entry = hasDigit && NumberField(number) > 0 ? NumberField(number) : -1;
+        const bool hasDigit =
+            std::any_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const int entry = hasDigit ? NumberField(number) : 0;
+        v.entry = entry > 0 ? entry : -1;
         records.push_back(std::move(v));
     }
     return records;
