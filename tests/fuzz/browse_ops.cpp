@@ -63,6 +63,12 @@ void ResetAllButMenus(Program& p) {
     p.print = {};
 }
 
+// Whether a cell shows the character the saved main screen has there.
+// Inlined into the check, which the coverage hooks leave out.
+[[gnu::always_inline]] inline bool SameCharAsSaved(const Program& p, int x, int y) {
+    return p.console.cells[CellOffset(x, y)] == p.screenImage[CellOffset(x, y)];
+}
+
 // The cursor and pen the main screen leaves.
 struct ConsolePen {
     int x, y;
@@ -191,7 +197,7 @@ void Browse(BrowseRun& run, std::string_view ops, bool withWindows, int maxSteps
     }
 }
 
-void CheckBrowserState(const Program& p) {
+FUZZ_CHECKS_ONLY void CheckBrowserState(const Program& p) {
     const BrowserState& b = p.browser;
     FUZZ_CHECK(p.console.stackDepth == 0 && p.console.stackTop == nullptr);
     FUZZ_CHECK(b.windowCount <= 5 && b.currentSlot <= b.windowCount);
@@ -207,12 +213,10 @@ void CheckBrowserState(const Program& p) {
                p.console.cursorY <= 25);
     // Whatever the entries hold, the window draws inside its frame: the bar
     // row and the frame's left edge are as the saved main screen has them.
-    auto savedChar = [&](int x, int y) { return p.screenImage[CellOffset(x, y)]; };
-    for (int x = 1; x <= 80; ++x) FUZZ_CHECK(CharAt(p.console, x, 1) == savedChar(x, 1));
-    for (int y = 3; y <= 23; ++y) FUZZ_CHECK(CharAt(p.console, 1, y) == savedChar(1, y));
+    for (int x = 1; x <= 80; ++x) FUZZ_CHECK(SameCharAsSaved(p, x, 1));
+    for (int y = 3; y <= 23; ++y) FUZZ_CHECK(SameCharAsSaved(p, 1, y));
     // The header line ends before the frame's top right corner.
-    FUZZ_CHECK(CharAt(p.console, 79, 2) == savedChar(79, 2));
-    FUZZ_CHECK(CharAt(p.console, 80, 2) == savedChar(80, 2));
+    FUZZ_CHECK(SameCharAsSaved(p, 79, 2) && SameCharAsSaved(p, 80, 2));
 }
 
 }  // namespace fehrest::fuzz

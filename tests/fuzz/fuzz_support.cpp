@@ -3,13 +3,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <map>
 
 #include "records/program.h"
 
@@ -20,6 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string g_scratch;
+// The bytes of each file WriteBytes left in the scratch directory that is still
+// there as written.
+std::map<std::string, std::string, std::less<>> g_written;
 
 // Scratch files on a memory file system where there is one: a harness makes
 // and removes its files for every input.
@@ -108,23 +113,74 @@ void ResolvePathArguments(int* argc, char*** argv) {
     *argv = pointers.data();
 }
 
-const std::string& FreshScratchDir() {
+namespace {
+
+// Removes one entry of the scratch directory whatever it is, a folder an
+// input left without write permission too.
+void RemoveEntry(const fs::path& path) {
+    std::error_code ec;
+    if (fs::remove_all(path, ec) != static_cast<std::uintmax_t>(-1)) return;
+    for (auto& inner : fs::recursive_directory_iterator(path, ec))
+        fs::permissions(inner.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path, ec);
+}
+
+bool Named(std::initializer_list<std::string_view> names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Empties the folder `at` names, relative to the descriptor `base`: plain
+// files are unlinked where they are, and only what resists that (a folder, a
+// file in a folder without write permission) takes the general way. The
+// folders named in `keepFolders` are emptied in turn and stay, and the files
+// named in `keepFiles` stay as they are. Nothing but the directory listing and
+// the unlinks, which are most of what a harness pays for its files between
+// inputs; the listing is read into the stack, as opendir would allocate 32 KB
+// for each folder each time.
+void EmptyFolder(int base, const char* at, const fs::path& path,
+                 std::initializer_list<std::string_view> keepFolders,
+                 std::initializer_list<std::string_view> keepFiles) {
+    const int fd = ::openat(base, at, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) Broken(("open the folder " + path.string()).c_str(), __FILE__, __LINE__);
+    alignas(dirent64) char listing[4096];
+    for (ssize_t got; (got = ::getdents64(fd, listing, sizeof listing)) > 0;) {
+        for (ssize_t next = 0; next < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(listing + next);
+            next += e->d_reclen;
+            const std::string_view name = e->d_name;
+            if (name == "." || name == "..") continue;
+            if (e->d_type == DT_DIR && Named(keepFolders, name)) {
+                EmptyFolder(fd, e->d_name, path / name, {}, {});
+                continue;
+            }
+            if (e->d_type == DT_REG && Named(keepFiles, name)) continue;
+            if (e->d_type == DT_DIR || ::unlinkat(fd, e->d_name, 0) != 0) RemoveEntry(path / name);
+        }
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+const std::string& FreshScratchDir(std::initializer_list<std::string_view> folders,
+                                   std::initializer_list<std::string_view> files) {
     if (g_scratch.empty()) {
         std::string tmpl = (ScratchParent() / "fehrest-fuzz-XXXXXX").string();
         if (::mkdtemp(tmpl.data()) == nullptr) Broken("mkdtemp", __FILE__, __LINE__);
         g_scratch = tmpl;
         std::atexit(RemoveScratch);
     }
-    std::error_code ec;
-    fs::current_path(g_scratch, ec);
-    if (ec) Broken("chdir into the scratch directory", __FILE__, __LINE__);
-    for (auto& e : fs::directory_iterator(g_scratch, ec)) {
-        if (fs::remove_all(e.path(), ec) != static_cast<std::uintmax_t>(-1)) continue;
-        // A folder the input left without write permission.
-        for (auto& inner : fs::recursive_directory_iterator(e.path(), ec))
-            fs::permissions(inner.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(e.path(), ec);
+    if (::chdir(g_scratch.c_str()) != 0)
+        Broken("chdir into the scratch directory", __FILE__, __LINE__);
+    EmptyFolder(AT_FDCWD, ".", g_scratch, folders, files);
+    std::erase_if(g_written, [&](const auto& entry) { return !Named(files, entry.first); });
+    // A kept folder is there from the last input; the first input makes it,
+    // and so does one after an input that changed it into something else.
+    for (std::string_view folder : folders) {
+        const std::string name(folder);
+        if (::mkdir(name.c_str(), 0755) != 0 && errno != EEXIST)
+            Broken(("mkdir " + name).c_str(), __FILE__, __LINE__);
     }
     return g_scratch;
 }
@@ -153,13 +209,9 @@ void CloseProgramFiles(Program& p) {
     close(p.words.list);
 }
 
-void MakeDirectory(const std::string& path) {
-    std::error_code ec;
-    fs::create_directory(path, ec);
-    if (ec) Broken(("mkdir " + path).c_str(), __FILE__, __LINE__);
-}
-
 void WriteBytes(const std::string& path, std::string_view bytes) {
+    const auto written = g_written.find(path);
+    if (written != g_written.end() && written->second == bytes) return;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = fd >= 0;
     for (std::size_t done = 0; ok && done < bytes.size();) {
@@ -169,6 +221,7 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
     }
     if (fd >= 0 && ::close(fd) != 0) ok = false;
     if (!ok) Broken(("write " + path).c_str(), __FILE__, __LINE__);
+    g_written.insert_or_assign(path, std::string(bytes));
 }
 
 bool Exists(const std::string& path) {
@@ -177,10 +230,17 @@ bool Exists(const std::string& path) {
 }
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[16384];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    ::close(fd);
+    return bytes;
 }
 
 int OpenDescriptorCount() {

@@ -21,7 +21,7 @@ namespace {
 
 using namespace fehrest;
 
-void CheckResultFile(const Program& p, int slot) {
+FUZZ_CHECKS_ONLY void CheckResultFile(const Program& p, int slot) {
     const WindowSlot& w = p.browser.slots[slot];
     FUZZ_CHECK(fuzz::Exists(w.fullPath));
     std::string bytes = fuzz::ReadBytes(w.fullPath);
@@ -74,8 +74,8 @@ void SearchFor(Program& p, const std::string& word) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto parts = fuzz::SplitInput(data, size, 5);
-    fuzz::FreshScratchDir();
-    fuzz::MakeDirectory(kResultDirectory);
+    fuzz::FreshScratchDir({kResultDirectory},
+                          {kIndexFileName, kWordTreeFileName, kWordListFileName});
     fuzz::WriteBytes(kIndexFileName, parts[0]);
     fuzz::WriteBytes(kWordTreeFileName, parts[1]);
     fuzz::WriteBytes(kWordListFileName, parts[2]);

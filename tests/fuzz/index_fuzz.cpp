@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace fehrest;
     auto parts = fuzz::SplitInput(data, size, 2);
-    fuzz::FreshScratchDir();
+    fuzz::FreshScratchDir({}, {kIndexFileName});
     fuzz::WriteBytes(kIndexFileName, parts[0]);
 
     int descriptors = fuzz::LowestFreeDescriptor();

@@ -52,8 +52,7 @@ void AddResultWindow(Program& p, const std::vector<std::string>& parts) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto parts = fuzz::SplitInput(data, size, 5);
-    fuzz::FreshScratchDir();
-    fuzz::MakeDirectory(kResultDirectory);
+    fuzz::FreshScratchDir({kResultDirectory}, {kIndexFileName});
     fuzz::WriteBytes(kIndexFileName, parts[0]);
     fuzz::WriteBytes(std::string(kResultDirectory) + "/Srch1.QD$", parts[1]);
 

@@ -45,7 +45,7 @@ void WalkKey(Program& p, const Str& key, std::int64_t records) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto parts = fuzz::SplitInput(data, size, 3);
-    fuzz::FreshScratchDir();
+    fuzz::FreshScratchDir({}, {kWordTreeFileName, kWordListFileName});
     fuzz::WriteBytes(kWordTreeFileName, parts[0]);
     fuzz::WriteBytes(kWordListFileName, parts[1]);
     const std::int64_t records = static_cast<std::int64_t>(parts[1].size()) / kWordRecordSize;
