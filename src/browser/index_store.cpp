@@ -172,8 +172,9 @@ LevelTotals TallyLevelMarks(File& file, std::int64_t width, std::int32_t entryCo
     // Whole records in blocks of 56 KB: a few dozen reads for a large index,
     // and no more memory than browsing needs. The block is filled by the read
     // alone, and the marks are tallied apart from the totals, which the
-    // block's bytes could otherwise alias.
-    const std::int64_t perBlock = 512;
+    // block's bytes could otherwise alias. A small index takes a block of
+    // its own size.
+    const std::int64_t perBlock = std::min<std::int64_t>(512, std::max(entryCount, 1));
     const auto blockBytes = static_cast<std::size_t>(perBlock * width);
     std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[blockBytes]);
     std::array<std::int32_t, 256> tally{};

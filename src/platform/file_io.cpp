@@ -37,6 +37,7 @@ constexpr std::size_t kWindowedReadLimit = 256;
 // than a screenful needs.
 constexpr std::size_t kHeldFileReadLimit = 4096;
 constexpr std::size_t kPendingWritesLimit = 64 * 1024;
+constexpr std::size_t kFirstPendingWrites = 4 * 1024;
 
 std::size_t PreadAll(File& file, std::int64_t offset, void* buffer, std::size_t n) {
     std::size_t got = 0;
@@ -55,6 +56,9 @@ std::size_t PreadAll(File& file, std::int64_t offset, void* buffer, std::size_t 
 }
 
 void PwriteAll(File& file, std::int64_t offset, const void* buffer, std::size_t n) {
+    // What the window holds may be what this write replaces.
+    file.windowLength = 0;
+    file.windowStart = 0;
     std::size_t done = 0;
     const auto* in = static_cast<const char*>(buffer);
     while (done < n) {
@@ -72,18 +76,43 @@ void PwriteAll(File& file, std::int64_t offset, const void* buffer, std::size_t 
     }
 }
 
+std::int64_t WindowEnd(const File& file) {
+    return file.windowStart + static_cast<std::int64_t>(file.windowLength);
+}
+
 bool InReadWindow(const File& file, std::int64_t offset, std::size_t n) {
-    return offset >= file.windowStart &&
-           offset + static_cast<std::int64_t>(n) <=
-               file.windowStart + static_cast<std::int64_t>(file.readWindow.size());
+    return offset >= file.windowStart && offset + static_cast<std::int64_t>(n) <= WindowEnd(file);
+}
+
+// Whether a refill for a read at the offset could find nothing the window
+// lacks: the file, as large as it was opened, ends inside the window or
+// before the offset. A short record at the end of the file, or a read at or
+// past its end, then costs no system call.
+bool NothingBeyondWindow(const File& file, std::int64_t offset) {
+    if (offset >= file.size) return true;
+    return offset >= file.windowStart && offset <= WindowEnd(file) && WindowEnd(file) >= file.size;
 }
 
 // Out of line, so that the common read, a hit in the window, stays short.
+// The window takes what the file has from its start on, up to its size.
 [[gnu::noinline]] void RefillReadWindow(File& file, std::int64_t offset) {
     file.windowStart = offset - offset % (kReadWindowSize / 2);
-    file.readWindow.resize(static_cast<std::size_t>(kReadWindowSize));
-    file.readWindow.resize(
-        PreadAll(file, file.windowStart, file.readWindow.data(), file.readWindow.size()));
+    const auto wanted = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(file.size - file.windowStart, 0, kReadWindowSize));
+    if (wanted > file.windowCapacity) {
+        // Every refill of this file wants no more than this.
+        file.windowCapacity =
+            static_cast<std::size_t>(std::min<std::int64_t>(file.size, kReadWindowSize));
+        file.readWindow.reset(new std::uint8_t[file.windowCapacity]);
+    }
+    file.windowLength =
+        wanted == 0 ? 0 : PreadAll(file, file.windowStart, file.readWindow.get(), wanted);
+}
+
+void DropReadWindow(File& file) {
+    file.readWindow.reset();
+    file.windowCapacity = file.windowLength = 0;
+    file.windowStart = 0;
 }
 
 // The held store, allocated at the first read: left uninitialised, so pages
@@ -108,8 +137,12 @@ void FetchHeldPage(File& file, std::int64_t page) {
     file.heldPages[static_cast<std::size_t>(page)] = 1;
 }
 
+// A file that gathers its writes (a result file) is read through the window
+// too, as a result window reads its file right after the search wrote it:
+// every write that reaches the file empties the window, and a read hands the
+// gathered ones over first.
 bool ReadsThroughWindow(const File& file, std::size_t n) {
-    return file.readOnly &&
+    return (file.readOnly || file.buffersWrites) &&
            (n <= kWindowedReadLimit || (n <= kHeldFileReadLimit && HeldWhole(file)));
 }
 
@@ -120,11 +153,12 @@ std::size_t ReadThroughWindow(File& file, std::int64_t offset, void* buffer, std
             std::copy_n(HeldAt(file, offset, got), got, static_cast<std::uint8_t*>(buffer));
         return got;
     }
-    if (!InReadWindow(file, offset, n)) RefillReadWindow(file, offset);
+    if (!InReadWindow(file, offset, n) && !NothingBeyondWindow(file, offset))
+        RefillReadWindow(file, offset);
     std::int64_t from = offset - file.windowStart;
-    std::int64_t available = static_cast<std::int64_t>(file.readWindow.size()) - from;
-    std::size_t got = available <= 0 ? 0 : std::min<std::size_t>(n, available);
-    std::copy_n(file.readWindow.data() + from, got, static_cast<std::uint8_t*>(buffer));
+    std::int64_t available = static_cast<std::int64_t>(file.windowLength) - from;
+    std::size_t got = from < 0 || available <= 0 ? 0 : std::min<std::size_t>(n, available);
+    if (got > 0) std::copy_n(file.readWindow.get() + from, got, static_cast<std::uint8_t*>(buffer));
     return got;
 }
 
@@ -135,7 +169,13 @@ void GatherWrite(File& file, const void* buffer, std::size_t n) {
     if (file.pendingLength > 0 &&
         file.position != file.pendingStart + static_cast<std::int64_t>(file.pendingLength))
         FlushFile(file);
-    if (file.pendingWrites.empty()) file.pendingWrites.resize(kPendingWritesLimit);
+    // The buffer grows as the writes come, so a file of a few entries costs a
+    // few bytes; it is handed over only once it is at its full size.
+    if (file.pendingWrites.size() - file.pendingLength < n &&
+        file.pendingWrites.size() < kPendingWritesLimit)
+        file.pendingWrites.resize(
+            std::min(kPendingWritesLimit, std::max({file.pendingWrites.size() * 2,
+                                                    file.pendingLength + n, kFirstPendingWrites})));
     if (file.pendingWrites.size() - file.pendingLength < n) FlushFile(file);
     if (n > file.pendingWrites.size()) {
         PwriteAll(file, file.position, buffer, n);
@@ -360,7 +400,7 @@ void SyncDirectory(const std::string& path) {
 void CloseFile(File& file) {
     if (!file.isOpen()) return;
     FlushFile(file);
-    file.readWindow = {};
+    DropReadWindow(file);
     file.heldBytes.reset();
     file.heldPages = {};
     file.holdWhole = false;
@@ -464,8 +504,7 @@ void HoldWhole(File& file) {
     if (file.holdWhole) return;
     file.holdWhole = true;
     // The part window goes: from now on reads fetch the file's pages.
-    file.readWindow = {};
-    file.windowStart = 0;
+    DropReadWindow(file);
 }
 
 void BufferWrites(File& file) {

@@ -25,13 +25,18 @@ struct File {
 
     // A file opened for reading only is read through a window of its bytes, so
     // the many small reads of entries and word records cost a copy, not a
-    // system call each. The window is 64 KB, or, once a reader of records all
-    // over the file asks for that with HoldWhole, the whole file (up to 16 MB)
-    // in memory, each 8 KB page fetched when a read first reaches it.
-    // Nothing of this run writes such a file.
+    // system call each. The window is up to 64 KB (no larger than the file),
+    // or, once a reader of records all over the file asks for that with
+    // HoldWhole, the whole file (up to 16 MB) in memory, each 8 KB page
+    // fetched when a read first reaches it; nothing of this run writes such a
+    // file. A file that gathers its writes (BufferWrites) is read through the
+    // window too, which every write that reaches the file empties. The window
+    // holds windowLength bytes from windowStart.
     bool readOnly = false;
     bool holdWhole = false;
-    std::vector<std::uint8_t> readWindow;
+    std::unique_ptr<std::uint8_t[]> readWindow;
+    std::size_t windowCapacity = 0;
+    std::size_t windowLength = 0;
     std::int64_t windowStart = 0;
     std::unique_ptr<std::uint8_t[]> heldBytes;  // the file's bytes at their offsets
     std::vector<std::uint8_t> heldPages;        // 1 for each page fetched
@@ -192,11 +197,11 @@ inline const std::uint8_t* ReadInPlaceAt(File& file, std::int64_t offset, std::s
     }
     const std::int64_t from = offset - file.windowStart;
     if (!file.readOnly || offset < 0 || n == 0 || from < 0 ||
-        from + static_cast<std::int64_t>(n) > static_cast<std::int64_t>(file.readWindow.size()))
+        from + static_cast<std::int64_t>(n) > static_cast<std::int64_t>(file.windowLength))
         return nullptr;
     if (OperationCounted(fileLayerControl.reads)) FailOn("read", file);
     fileLayerControl.bytesRead += static_cast<long>(n);
-    return file.readWindow.data() + from;
+    return file.readWindow.get() + from;
 }
 
 // ReadBlock without the copy, for n bytes at the position already in memory:

@@ -74,6 +74,29 @@ TEST(FileBuffering, AHeldFileCutShortReadsAsWhatIsLeft) {
     CloseFile(f);
 }
 
+// A file smaller than the window: its window is the file, and reads across
+// or past its end, in any order, give what is there.
+TEST(FileBuffering, ReadsAroundTheEndOfASmallFileGiveWhatIsThere) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{5}, std::size_t{448}}) {
+        SCOPED_TRACE(size);
+        TempDir dir;
+        const std::string bytes = Pattern(size);
+        WriteFile(dir.File("data"), bytes);
+        File f;
+        OpenFile(f, dir.File("data"), OpenMode::kRead);
+        for (std::int64_t at : {std::int64_t{0}, std::int64_t(size) - 3, std::int64_t(size),
+                                std::int64_t(size) + 10, std::int64_t{1}, std::int64_t{0}}) {
+            if (at < 0) continue;
+            std::string got(112, '\x55');
+            const std::size_t count = ReadAt(f, at, got.data(), 112);
+            const std::size_t there = at < std::int64_t(size) ? size - at : 0;
+            ASSERT_EQ(count, std::min<std::size_t>(112, there)) << at;
+            ASSERT_EQ(got.substr(0, count), bytes.substr(std::min<std::size_t>(at, size), count));
+        }
+        CloseFile(f);
+    }
+}
+
 TEST(FileBuffering, GatheredWritesReachTheFileWhenReadFlushedOrClosed) {
     TempDir dir;
     File f;
@@ -90,10 +113,18 @@ TEST(FileBuffering, GatheredWritesReachTheFileWhenReadFlushedOrClosed) {
     EXPECT_EQ(back, "abcdef");
     EXPECT_EQ(ReadFile(dir.File("out")).size(), 6000u);
 
+    std::string front(12, '\0');
+    EXPECT_EQ(ReadAt(f, 0, front.data(), 12), 12u);
     SeekFile(f, 6);
     WriteBlock(f, "XY", 2);  // a write elsewhere, then one after the end
     SeekFile(f, 6000);
     WriteBlock(f, "Z", 1);
+    // Bytes read before are read again as they are now, never from memory.
+    EXPECT_EQ(ReadAt(f, 0, front.data(), 12), 12u);
+    EXPECT_EQ(front, "abcdefXYcdef");
+    EXPECT_EQ(ReadAt(f, 5998, front.data(), 12), 3u);
+    EXPECT_EQ(front.substr(0, 3), "efZ");
+    EXPECT_EQ(ReadInPlaceAt(f, 0, 6), nullptr);
     FlushFile(f);
     std::string onDisk = ReadFile(dir.File("out"));
     EXPECT_EQ(onDisk.size(), 6001u);
