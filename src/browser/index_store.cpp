@@ -76,8 +76,20 @@ void FillNumberFields(IndexEntry& e, const std::uint8_t* raw) {
     std::memcpy(e.partText.bytes.data(), raw + kPartOffset, kPartWidth);
 }
 
+// TitleByte over n bytes in place. Most titles hold no stored alef with
+// madda, and those that do hold few: memchr finds them, where a test of every
+// byte costs a compare each (under the fuzzer's coverage hooks, a call each).
+void ReplaceStoredMarks(std::uint8_t* bytes, int n) {
+    std::uint8_t* const end = bytes + n;
+    for (std::uint8_t* at = bytes; at < end; ++at) {
+        at = static_cast<std::uint8_t*>(std::memchr(at, kStoredAlefMadda, end - at));
+        if (at == nullptr) return;
+        *at = TitleByte(*at);
+    }
+}
+
 void ReplaceTitleMarks(IndexEntry& e) {
-    for (int i = 0; i < e.title.length; ++i) e.title.bytes[i] = TitleByte(e.title.bytes[i]);
+    ReplaceStoredMarks(e.title.bytes.data(), e.title.length);
 }
 
 // A field's value, parsed again only when its text differs from the last one.
@@ -112,9 +124,10 @@ void SetNumbers(IndexEntry& e) {
 }
 
 // A whole record over an entry whose title has its stored width, the common
-// case: fixed-size copies, and 0x41 replaced as the title is copied.
+// case: fixed-size copies, and 0x41 replaced after the title is copied.
 void FillWholeRecord(IndexEntry& e, const std::uint8_t* raw) {
-    for (int i = 0; i < kTitleWidth; ++i) e.title.bytes[i] = TitleByte(raw[i]);
+    std::memcpy(e.title.bytes.data(), raw, kTitleWidth);
+    ReplaceStoredMarks(e.title.bytes.data(), kTitleWidth);
     FillNumberFields(e, raw);
 }
 

@@ -22,9 +22,15 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string g_scratch;
-// The bytes of each file WriteBytes left in the scratch directory that is still
-// there as written.
-std::map<std::string, std::string, std::less<>> g_written;
+// The files FreshScratchDir keeps, each with the bytes WriteBytes last left
+// in it. Made once: libFuzzer runs an input again, looking for a leak,
+// whenever it allocates more than it frees, so a write here must not
+// allocate but in place of what it frees.
+struct WrittenFile {
+    bool written = false;
+    std::string bytes;
+};
+std::map<std::string, WrittenFile, std::less<>> g_written;
 
 // Scratch files on a memory file system where there is one: a harness makes
 // and removes its files for every input.
@@ -130,19 +136,29 @@ bool Named(std::initializer_list<std::string_view> names, std::string_view name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Empties the folder `at` names, relative to the descriptor `base`: plain
-// files are unlinked where they are, and only what resists that (a folder, a
-// file in a folder without write permission) takes the general way. The
-// folders named in `keepFolders` are emptied in turn and stay, and the files
-// named in `keepFiles` stay as they are. Nothing but the directory listing and
-// the unlinks, which are most of what a harness pays for its files between
-// inputs; the listing is read into the stack, as opendir would allocate 32 KB
-// for each folder each time.
-void EmptyFolder(int base, const char* at, const fs::path& path,
+// Whether folder/name (folder empty or ending in a slash) is among the paths.
+bool NamedIn(std::initializer_list<std::string_view> paths, std::string_view folder,
+             std::string_view name) {
+    return std::any_of(paths.begin(), paths.end(), [&](std::string_view path) {
+        return path.size() == folder.size() + name.size() && path.starts_with(folder) &&
+               path.ends_with(name);
+    });
+}
+
+// Empties the folder `folder` (relative to the scratch directory, empty or
+// ending in a slash) that the descriptor `base` and the name `at` lead to:
+// plain files are unlinked where they are, and only what resists that (a
+// folder, a file in a folder without write permission) takes the general way.
+// The folders named in `keepFolders` are emptied in turn and stay, and the
+// files named in `keepFiles` (paths from the scratch directory) stay as they
+// are. Nothing but the directory listing and the unlinks, which are most of
+// what a harness pays for its files between inputs; the listing is read into
+// the stack, as opendir would allocate 32 KB for each folder each time.
+void EmptyFolder(int base, const char* at, std::string_view folder,
                  std::initializer_list<std::string_view> keepFolders,
                  std::initializer_list<std::string_view> keepFiles) {
     const int fd = ::openat(base, at, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) Broken(("open the folder " + path.string()).c_str(), __FILE__, __LINE__);
+    if (fd < 0) Broken(("open the folder " + std::string(folder)).c_str(), __FILE__, __LINE__);
     alignas(dirent64) char listing[4096];
     for (ssize_t got; (got = ::getdents64(fd, listing, sizeof listing)) > 0;) {
         for (ssize_t next = 0; next < got;) {
@@ -150,12 +166,14 @@ void EmptyFolder(int base, const char* at, const fs::path& path,
             next += e->d_reclen;
             const std::string_view name = e->d_name;
             if (name == "." || name == "..") continue;
-            if (e->d_type == DT_DIR && Named(keepFolders, name)) {
-                EmptyFolder(fd, e->d_name, path / name, {}, {});
+            if (e->d_type == DT_DIR && folder.empty() && Named(keepFolders, name)) {
+                const std::string inner = std::string(name) + "/";
+                EmptyFolder(fd, e->d_name, inner, {}, keepFiles);
                 continue;
             }
-            if (e->d_type == DT_REG && Named(keepFiles, name)) continue;
-            if (e->d_type == DT_DIR || ::unlinkat(fd, e->d_name, 0) != 0) RemoveEntry(path / name);
+            if (e->d_type == DT_REG && NamedIn(keepFiles, folder, name)) continue;
+            if (e->d_type == DT_DIR || ::unlinkat(fd, e->d_name, 0) != 0)
+                RemoveEntry(fs::path(g_scratch) / folder / name);
         }
     }
     ::close(fd);
@@ -173,8 +191,14 @@ const std::string& FreshScratchDir(std::initializer_list<std::string_view> folde
     }
     if (::chdir(g_scratch.c_str()) != 0)
         Broken("chdir into the scratch directory", __FILE__, __LINE__);
-    EmptyFolder(AT_FDCWD, ".", g_scratch, folders, files);
+    EmptyFolder(AT_FDCWD, ".", "", folders, files);
     std::erase_if(g_written, [&](const auto& entry) { return !Named(files, entry.first); });
+    for (std::string_view file : files) {
+        if (g_written.find(file) != g_written.end()) continue;
+        // Held on the heap from the start: a short string growing out of the
+        // string itself would allocate without freeing.
+        g_written[std::string(file)].bytes.reserve(64);
+    }
     // A kept folder is there from the last input; the first input makes it,
     // and so does one after an input that changed it into something else.
     for (std::string_view folder : folders) {
@@ -211,7 +235,13 @@ void CloseProgramFiles(Program& p) {
 
 void WriteBytes(const std::string& path, std::string_view bytes) {
     const auto written = g_written.find(path);
-    if (written != g_written.end() && written->second == bytes) return;
+    // The program may have deleted it (a result window closed deletes its
+    // file); it changes no file it keeps.
+    struct stat st {};
+    if (written != g_written.end() && written->second.written && written->second.bytes == bytes &&
+        ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::size_t>(st.st_size) == bytes.size())
+        return;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = fd >= 0;
     for (std::size_t done = 0; ok && done < bytes.size();) {
@@ -221,7 +251,10 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
     }
     if (fd >= 0 && ::close(fd) != 0) ok = false;
     if (!ok) Broken(("write " + path).c_str(), __FILE__, __LINE__);
-    g_written.insert_or_assign(path, std::string(bytes));
+    if (written != g_written.end()) {
+        written->second.bytes.assign(bytes);
+        written->second.written = true;
+    }
 }
 
 bool Exists(const std::string& path) {

@@ -36,8 +36,9 @@ void ResolvePathArguments(int* argc, char*** argv);
 // The process's scratch directory, made on first use and removed at exit; the
 // process works inside it (the program reads its data files from the working
 // directory). Empties it on every call so no input sees the files of another,
-// but for what the harness names: the folders are left there empty (made if
-// missing), and the files as they are, for the harness writes them anew with
+// but for what the harness names: the folders are left there, emptied (made
+// if missing), and the files (paths from the scratch directory, in it or in
+// those folders) as they are, for the harness writes them anew with
 // WriteBytes before the program looks at them.
 const std::string& FreshScratchDir(std::initializer_list<std::string_view> folders = {},
                                    std::initializer_list<std::string_view> files = {});
@@ -49,9 +50,8 @@ std::vector<std::string> Lines(std::string_view text, std::size_t maxCount);
 // the real program leaves that to the end of the process).
 void CloseProgramFiles(Program& p);
 
-// Writes the file with these bytes; a file FreshScratchDir kept that holds
-// them from the input before is left alone (nothing the program does
-// changes a data file).
+// Writes the file with these bytes; a file FreshScratchDir kept that still
+// holds them from the input before is left alone.
 void WriteBytes(const std::string& path, std::string_view bytes);
 bool Exists(const std::string& path);
 std::string ReadBytes(const std::string& path);

@@ -17,6 +17,9 @@ namespace {
 
 using namespace fehrest;
 
+// The first search's file, as the window's file.
+constexpr char kResultFile[] = "TEMP/Srch1.QD$";
+
 std::int32_t Int32At(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;
     if (at + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + at, 4);
@@ -26,7 +29,7 @@ std::int32_t Int32At(const std::string& bytes, std::size_t at) {
 // Slot 1 as a finished global search leaves it, but not yet current.
 void AddResultWindow(Program& p, const std::vector<std::string>& parts) {
     WindowSlot& slot = p.browser.slots[1];
-    slot.fullPath = FullPath(std::string(kResultDirectory) + "/Srch1.QD$");
+    slot.fullPath = FullPath(kResultFile);
     slot.fileName = PStr<79>(std::string_view(slot.fullPath));
     // The phrase is the search line as typed: no control bytes reach it.
     std::string phrase = parts[2];
@@ -52,9 +55,9 @@ void AddResultWindow(Program& p, const std::vector<std::string>& parts) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto parts = fuzz::SplitInput(data, size, 5);
-    fuzz::FreshScratchDir({kResultDirectory}, {kIndexFileName});
+    fuzz::FreshScratchDir({kResultDirectory}, {kIndexFileName, kResultFile});
     fuzz::WriteBytes(kIndexFileName, parts[0]);
-    fuzz::WriteBytes(std::string(kResultDirectory) + "/Srch1.QD$", parts[1]);
+    fuzz::WriteBytes(kResultFile, parts[1]);
 
     int descriptors = fuzz::LowestFreeDescriptor();
     static fuzz::BrowseRun run;
