@@ -54,7 +54,13 @@ at_rest() {
 }
 rest() { still=""; tmux_wait_until 20 "the screen did not come to rest" at_rest; }
 read_so_far() { _tmux_bytes_read "$(program)"; }
-output_size() { stat -c %s "$TMUX_STATE/output"; }
+written_so_far() {
+    local key value
+    while read -r key value; do
+        [[ $key == wchar: ]] && { echo "$value"; return 0; }
+    done 2>/dev/null < "/proc/$(program)/io" || true
+    echo gone
+}
 
 keys() {
     local before
@@ -64,11 +70,13 @@ keys() {
     tmux_wait_until 10 "the program did not read $*" _read_more
     rest
 }
+# The program itself has drawn again (in screen, screen's own redraw of the
+# window comes first).
 resize() {
     local before
-    before=$(output_size)
+    before=$(written_so_far)
     _tmux resize-window -t e2e -x "$1" -y 25
-    _drawn() { (($(output_size) > before)); }
+    _drawn() { [[ $(written_so_far) != "$before" ]]; }
     tmux_wait_until 10 "nothing drawn after a resize to $1 columns" _drawn
     rest
 }
