@@ -87,9 +87,16 @@ VtermScreen::VtermScreen(int height, int width)
 }
 
 void VtermScreen::Reset() {
+    // A hard reset leaves a sequence half read, the alternate screen, reverse
+    // video and the saved cursor as they were: CAN ends the sequence, the
+    // modes go before the reset (which starts UTF-8 afresh), and the cursor
+    // is saved as the reset leaves it, so that a restore finds the same
+    // whatever ran before.
+    const std::string before = "\x18\x1b[?1049l\x1b[?47l\x1b[?5l";
+    const std::string after = "\x1b\x37";  // ESC 7: save the cursor
+    vterm_input_write(vt_, before.data(), before.size());
     vterm_screen_reset(screen_, 1);
-    // CAN ends an escape sequence left open; the reset starts UTF-8 afresh.
-    vterm_input_write(vt_, "\x18", 1);
+    vterm_input_write(vt_, after.data(), after.size());
     vterm_screen_flush_damage(screen_);
     checkEveryCell_ = true;
 }
