@@ -5,6 +5,7 @@
 #include "code_page_text.h"
 #include "data_files.h"
 #include "dump.h"
+#include "format/file_format.h"
 #include "normalise.h"
 #include "source_reader.h"
 #include "tools_fixture.h"
@@ -69,6 +70,28 @@ TEST(RoundTrip, TheDumpShowsEntryNumbersMarksAndNumbers) {
     std::string text;
     EXPECT_TRUE(DumpIndex(out.index, text));
     EXPECT_EQ(text, "    1 /    12   3   0  سلام\n");
+}
+
+// Titles that come again, before and after more distinct ones than the dump
+// keeps in reading order, each read as the record alone reads.
+TEST(RoundTrip, RepeatedTitlesDumpAsTheirRecords) {
+    const BuildOutput out = BuildOrFail(SyntheticIndexSource(1500, 7));
+    std::string index = out.index;
+    for (const std::size_t at : {0, 5, 1200, 0, 1499})
+        index += out.index.substr(at * kIndexRecordLength, 3 * kIndexRecordLength);
+    std::string text;
+    DumpIndex(index, text);
+    const std::vector<IndexRecordView> records = ReadIndexRecords(index);
+    std::size_t start = 0;
+    for (const IndexRecordView& r : records) {
+        const std::size_t end = text.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string title = Utf8OfVisual(TitleText(r));
+        EXPECT_EQ(text.substr(end - title.size(), title.size()), title)
+            << text.substr(start, end - start);
+        start = end + 1;
+    }
+    EXPECT_EQ(start, text.size());
 }
 
 }  // namespace
