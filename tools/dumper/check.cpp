@@ -102,15 +102,16 @@ void CheckIndexRecords(Checker& c, const std::vector<IndexRecordView>& records) 
 // once a word is not among them, those of every reading order too. Most
 // titles have one reading, and every word of it is found in the first.
 struct EntryWords {
+    std::string title;  // visual, its field's blanks trimmed
     std::set<std::string> words;
     bool everyReading = false;
 };
 
-bool TitleHolds(EntryWords& e, const std::string& title, const std::string& word) {
+bool TitleHolds(EntryWords& e, const std::string& word) {
     if (e.words.count(word) != 0) return true;
     if (e.everyReading) return false;
     e.everyReading = true;
-    for (const std::string& reading : LogicalReadingsOfVisual(title))
+    for (const std::string& reading : LogicalReadingsOfVisual(e.title))
         for (std::string& w : WordsOfLine(reading)) e.words.insert(std::move(w));
     return e.words.count(word) != 0;
 }
@@ -140,11 +141,13 @@ void CheckWordList(Checker& c, const std::vector<IndexRecordView>& records,
             c.Report("%s: record %d has level '%c', entry %d has '%c'", kWordListFileName, n,
                      ShownMark(w.mark), w.entry, ShownMark(entry.mark));
         auto [at, fresh] = wordsOfEntry.try_emplace(w.entry);
-        const std::string title = TitleText(entry);
-        if (fresh)
-            for (std::string& word : WordsOfLine(LogicalOfVisual(title)))
-                at->second.words.insert(std::move(word));
-        if (!TitleHolds(at->second, title, w.word) && !StandsInTitle(w.word, title))
+        EntryWords& e = at->second;
+        if (fresh) {
+            e.title = TitleText(entry);
+            for (std::string& word : WordsOfLine(LogicalOfVisual(e.title)))
+                e.words.insert(std::move(word));
+        }
+        if (!TitleHolds(e, w.word) && !StandsInTitle(w.word, e.title))
             c.Report("%s: record %d: the word %s is not in entry %d", kWordListFileName, n,
                      Shown(w.word).c_str(), w.entry);
     }

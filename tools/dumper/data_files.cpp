@@ -95,6 +95,7 @@ std::optional<TreeBlockView> ReadTreeBlock(std::string_view bytes, std::int32_t 
     v.count = static_cast<std::int16_t>(static_cast<std::uint8_t>(block[0]) |
                                         (static_cast<std::uint8_t>(block[1]) << 8));
     const int shown = std::clamp(v.count, 0, kMaxBlockEntries);
+    v.entries.reserve(static_cast<std::size_t>(shown));
     for (int i = 0; i < shown; ++i) {
         const std::size_t at = 2 + kTreeEntrySize * i;
         TreeEntryView e;
