@@ -583,4 +583,13 @@ std::string Utf8OfVisual(std::string_view bytes) {
     return Utf8OfLogical(LogicalOfVisual(bytes));
 }
 
+const std::string& Utf8OfVisual(std::string_view bytes, ReadingOrderMemo& memo) {
+    // Emptied when full, so that a dump of a large file holds no second copy.
+    constexpr std::size_t kTextsRemembered = 1024;
+    if (memo.size() >= kTextsRemembered) memo.clear();
+    auto [at, fresh] = memo.try_emplace(std::string(bytes));
+    if (fresh) at->second = Utf8OfVisual(bytes);
+    return at->second;
+}
+
 }  // namespace fehrest::tools

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace fehrest::tools {
@@ -15,6 +16,12 @@ void AppendUtf8OfLogical(std::string_view bytes, std::string& out);
 
 // A visual-order text (a title, a printed line) as UTF-8 in reading order.
 std::string Utf8OfVisual(std::string_view bytes);
+
+// Texts that come again in one dump (a heading over its parts, a page's
+// header, a copied record) are put in reading order once: the memo keeps
+// the UTF-8 of the last thousand distinct texts.
+using ReadingOrderMemo = std::unordered_map<std::string, std::string>;
+const std::string& Utf8OfVisual(std::string_view bytes, ReadingOrderMemo& memo);
 
 // The same, as logical-order code page bytes (for comparing words).
 std::string LogicalOfVisual(std::string_view bytes);

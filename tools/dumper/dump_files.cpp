@@ -66,19 +66,6 @@ struct Findings {
     }
 };
 
-// Titles repeat (a heading over its parts, a record copied): each is put in
-// reading order once. The memo is emptied when full, so that a dump of a
-// large index holds no second copy of it.
-using TitleMemo = std::unordered_map<std::string, std::string>;
-constexpr std::size_t kTitlesRemembered = 1024;
-
-const std::string& Utf8OfTitle(TitleMemo& memo, std::string&& visual) {
-    if (memo.size() >= kTitlesRemembered) memo.clear();
-    auto [at, fresh] = memo.try_emplace(std::move(visual));
-    if (fresh) at->second = Utf8OfVisual(at->first);
-    return at->second;
-}
-
 void CheckSize(std::string_view bytes, int unit, int header, const char* name, Findings& f) {
     if (bytes.size() < static_cast<std::size_t>(header) || (bytes.size() - header) % unit != 0)
         f.Damaged(Format("%s of %zu bytes is not %s%d-byte records", name, bytes.size(),
@@ -89,14 +76,14 @@ void CheckSize(std::string_view bytes, int unit, int header, const char* name, F
 
 bool DumpIndex(std::string_view bytes, std::string& out, Defects* defects) {
     Findings f{out, defects};
-    TitleMemo titles;
+    ReadingOrderMemo titles;
     int n = 0;
     for (const IndexRecordView& r : ReadIndexRecords(bytes)) {
         ++n;
         const int main = NumberField(r.mainText), sub = NumberField(r.subText),
                   part = NumberField(r.partText);
         AppendFormat(out, "%5d %c %5d %3d %3d  ", n, ShownMark(r.mark), main, sub, part);
-        out += Utf8OfTitle(titles, TitleText(r));
+        out += Utf8OfVisual(TitleText(r), titles);
         out += '\n';
         if (!r.lineEndOk) {
             AppendFormat(out, "error: record %d does not end in CR LF\n", n);

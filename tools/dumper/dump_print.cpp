@@ -42,7 +42,7 @@ bool IsBoxByte(std::uint8_t b) {
 }
 
 // A run of text bytes: box characters as they are, the rest in reading order.
-void AppendText(std::string_view run, std::string& out) {
+void AppendText(std::string_view run, ReadingOrderMemo& memo, std::string& out) {
     std::size_t i = 0;
     while (i < run.size()) {
         std::size_t end = i;
@@ -52,7 +52,7 @@ void AppendText(std::string_view run, std::string& out) {
         if (box) {
             for (char c : piece) out += EncodeUtf8(UnicodeOfByte(static_cast<std::uint8_t>(c)));
         } else {
-            out += Utf8OfVisual(piece);
+            out += Utf8OfVisual(piece, memo);
         }
         i = end;
     }
@@ -94,10 +94,11 @@ bool EndsInLineEnd(std::string_view bytes, std::size_t unit) {
 bool DumpPrint(std::string_view bytes, std::string& out, Defects* defects) {
     JobReader reader{bytes};
     JobItem item;
+    ReadingOrderMemo pieces;
     while (NextJobItem(reader, item)) {
         switch (item.kind) {
             case JobItemKind::kText:
-                AppendText(item.text, out);
+                AppendText(item.text, pieces, out);
                 break;
             case JobItemKind::kLineEnd:
                 out += "\n";
