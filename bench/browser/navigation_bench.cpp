@@ -18,6 +18,8 @@
 #include "builder.h"
 #include "pty_driver.h"
 #include "records/program.h"
+#include "search/global_search.h"
+#include "search/word_index.h"
 #include "support/scenario.h"
 #include "synthetic_dir.h"
 
@@ -104,44 +106,55 @@ void BM_RedrawOnly(benchmark::State& state) {
 // with the hidden ones between them.
 constexpr int kLargestIndex = 99999;
 
+// The gapped index built, its main titles of the given text.
+tools::BuildOutput BuildGapped(int gap, const std::string& mainTitle) {
+    std::string source = "level\tmain\tsub\tpart\ttext\n";
+    int mainNo = 0;
+    for (int e = 0; e < kLargestIndex; ++e) {
+        if (e % gap == 0)
+            source += "*\t" + std::to_string(++mainNo) + "\t0\t0\t" + mainTitle + "\n";
+        else
+            source += "=\t" + std::to_string(mainNo) + "\t1\t1\tباب\n";
+    }
+    tools::BuildOutput out;
+    tools::BuildError err;
+    if (!tools::BuildFromSource(source, tools::kDefaultFanout, out, err))
+        throw std::runtime_error("gapped index: " + err.message);
+    return out;
+}
+
+void ShowMainTitlesOnly(Program& p) {
+    p.levels.levelSet = "--*---";
+    p.levels.extraSet = "--";
+}
+
 struct GappedIndex {
     test::TempDir dir;
     std::unique_ptr<Program> program;
     explicit GappedIndex(int gap) {
-        std::string source = "level\tmain\tsub\tpart\ttext\n";
-        int mainNo = 0;
-        for (int e = 0; e < kLargestIndex; ++e) {
-            if (e % gap == 0)
-                source += "*\t" + std::to_string(++mainNo) + "\t0\t0\tعنوان\n";
-            else
-                source += "=\t" + std::to_string(mainNo) + "\t1\t1\tباب\n";
-        }
-        tools::BuildOutput out;
-        tools::BuildError err;
-        if (!tools::BuildFromSource(source, tools::kDefaultFanout, out, err))
-            throw std::runtime_error("gapped index: " + err.message);
-        test::WriteFile(dir.File("MELQ01.qdn"), out.index);
+        test::WriteFile(dir.File("MELQ01.qdn"), BuildGapped(gap, "عنوان").index);
         program = test::ProgramOnIndex(dir.File("MELQ01.qdn"));
-        program->levels.levelSet = "--*---";
-        program->levels.extraSet = "--";
+        ShowMainTitlesOnly(*program);
     }
 };
 
-GappedIndex& TheGappedIndex(int gap) {
-    static std::map<int, std::unique_ptr<GappedIndex>> built;
-    std::unique_ptr<GappedIndex>& x = built[gap];
-    if (!x) x = std::make_unique<GappedIndex>(gap);
+// Each gap's built once, on first use.
+template <typename Built>
+Built& TheBuilt(int gap) {
+    static std::map<int, std::unique_ptr<Built>> built;
+    std::unique_ptr<Built>& x = built[gap];
+    if (!x) x = std::make_unique<Built>(gap);
     return *x;
 }
 
-// The mean time of a key and its redraw, from a window whose first line is
-// the main title nearest `from`.
-double FilteredKeyMicros(Program& p, void (*key)(Program&), std::int32_t from, int gap) {
+// The mean time of 200 of a key and its redraw, each from the window that
+// `place` positions and a redraw draws.
+template <typename Place>
+double MeanKeyMicros(Program& p, void (*key)(Program&), Place place) {
     constexpr int kKeys = 200;
-    const std::int32_t start = std::min(from / gap * gap, kLargestIndex - 1);
     double seconds = 0;
     for (int i = 0; i < kKeys; ++i) {
-        SeekEntry(p, 0, start);
+        place();
         DrawWindow(p);
         p.loop.keyLoop = true;
         const auto begin = std::chrono::steady_clock::now();
@@ -152,11 +165,17 @@ double FilteredKeyMicros(Program& p, void (*key)(Program&), std::int32_t from, i
     return seconds * 1e6 / kKeys;
 }
 
+// From a window whose first line is the main title nearest `from`.
+double FilteredKeyMicros(Program& p, void (*key)(Program&), std::int32_t from, int gap) {
+    const std::int32_t start = std::min(from / gap * gap, kLargestIndex - 1);
+    return MeanKeyMicros(p, key, [&] { SeekEntry(p, 0, start); });
+}
+
 // One row a gap: the slowest of the keys, each also a counter. Down and PgDn
 // start from the top, Up and PgUp from the main title in the middle.
 void BM_FilteredKeys(benchmark::State& state) {
     const int gap = static_cast<int>(state.range(0));
-    Program& p = *TheGappedIndex(gap).program;
+    Program& p = *TheBuilt<GappedIndex>(gap).program;
     struct Case {
         const char* name;
         void (*key)(Program&);
@@ -179,15 +198,103 @@ void BM_FilteredKeys(benchmark::State& state) {
     state.SetLabel("µs");
 }
 
+// A main title every 1, 1,000 and 10,000 entries, and two in all.
+void EveryGap(benchmark::internal::Benchmark* b) {
+    b->ArgName("gap")->Arg(1)->Arg(1000)->Arg(10000)->Arg(50000);
+    b->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_FilteredKeys)
     ->Name("filtered key, main titles only, 99,999 entries, slowest of Down, PgDn, Up, PgUp")
-    ->ArgName("gap")
-    ->Arg(1)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(EveryGap);
+
+// The same index shape with the one word «باب» in every entry, and the
+// result window of F3 on it, made with every level shown: 99,999 entries,
+// a main title every `gap` of them. Then the Range box shows main titles
+// alone, as a user narrows a large window after the search.
+struct GappedResults {
+    test::TempDir dir;
+    std::unique_ptr<Program> program;
+    std::int32_t entries = 0;
+    explicit GappedResults(int gap) {
+        const tools::BuildOutput out = BuildGapped(gap, "باب");
+        test::WriteFile(dir.File(kIndexFileName), out.index);
+        test::WriteFile(dir.File(kWordTreeFileName), out.tree);
+        test::WriteFile(dir.File(kWordListFileName), out.list);
+        std::filesystem::create_directory(dir.File("TEMP"));
+        std::filesystem::current_path(dir.path());
+        program = test::ProgramOnIndex(dir.File(kIndexFileName));
+        OpenWordIndex(*program);
+        const std::string word = out.list.substr(0, out.list.find(' '));
+        program->searchLine.text = PStr<20>(std::string_view(word));
+        SearchAll(*program);
+        entries = program->browser.slots[1].entryCount;
+        ShowMainTitlesOnly(*program);
+    }
+};
+
+// The mean time of a key and its redraw in the result window, its list
+// starting from the first shown entry from `from`; F6 comes from the main
+// window into the result window there, the first time since the window's
+// positions were made when `firstTime` says so.
+double ResultKeyMicros(Program& p, void (*key)(Program&), std::int32_t from, bool firstTime) {
+    return MeanKeyMicros(p, key, [&] {
+        if (key == NextWindow) {
+            if (p.browser.currentSlot != 0) PreviousWindow(p);
+            p.browser.slots[1].firstShown = from;
+            if (firstTime) p.browser.slots[1].levelPositions = LevelPositions{};
+            SeekEntry(p, 0, 0);
+        } else {
+            if (p.browser.currentSlot != 1) NextWindow(p);
+            SeekEntry(p, 1, from);
+        }
+    });
+}
+
+// One row a gap: the slowest of the keys, each also a counter, beside the
+// same keys reading the window entry by entry (the index's level positions
+// put aside), each taken in turn with ours.
+void BM_FilteredResultKeys(benchmark::State& state) {
+    const int gap = static_cast<int>(state.range(0));
+    GappedResults& x = TheBuilt<GappedResults>(gap);
+    Program& p = *x.program;
+    struct Case {
+        const char* name;
+        void (*key)(Program&);
+        std::int32_t from;
+        bool firstTime;
+    };
+    // Entry n of the window names record n, so its main titles stand where
+    // the index's do.
+    const std::int32_t middle = (x.entries / 2 + 1) / gap * gap, end = (x.entries - 1) / gap * gap;
+    const Case cases[] = {{"F6", NextWindow, 0, false},      {"F6_first", NextWindow, 0, true},
+                          {"Down", LineDown, 0, false},      {"PgDn", PageDown, 0, false},
+                          {"Up", LineUp, middle, false},     {"PgUp", PageUp, middle, false},
+                          {"Up_at_end", LineUp, end, false}, {"PgUp_at_end", PageUp, end, false}};
+    double worst = 0, worstWalking = 0;
+    for (auto _ : state)
+        for (const Case& c : cases) {
+            const double us = ResultKeyMicros(p, c.key, c.from, c.firstTime);
+            state.counters[c.name] = us;
+            worst = std::max(worst, us);
+            LevelPositions positions = std::move(p.browser.levelPositions);
+            p.browser.levelPositions = LevelPositions{};
+            const double walking = ResultKeyMicros(p, c.key, c.from, c.firstTime);
+            state.counters[std::string(c.name) + "_entry_by_entry"] = walking;
+            worstWalking = std::max(worstWalking, walking);
+            p.browser.levelPositions = std::move(positions);
+        }
+    state.counters["ours"] = worst;
+    state.counters["peer"] = worstWalking;
+    state.counters["entries"] = x.entries;
+    state.SetLabel("µs;entry by entry");
+}
+
+BENCHMARK(BM_FilteredResultKeys)
+    ->Name(
+        "filtered key in a result window, main titles only, 99,999 entries, slowest of F6, "
+        "Down, PgDn, Up, PgUp")
+    ->Apply(EveryGap);
 
 // What one key costs in CPU instructions, counted by callgrind over the main
 // loop of the real program in a pty: two runs that differ only in the number

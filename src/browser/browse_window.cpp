@@ -9,6 +9,7 @@
 #include "browser/level_filter.h"
 #include "browser/level_positions.h"
 #include "browser/list_drawing.h"
+#include "browser/result_positions.h"
 #include "console/message_line.h"
 #include "persian/search_line.h"
 #include "persian/text_order.h"
@@ -244,6 +245,27 @@ void PageUp(Program& p) {
         AskRedraw(p, kArrowLitUp);
         return;
     }
+    if (const auto shown = PositionedResultClasses(p, s);
+        shown && p.layout.listRows > 0 &&
+        slot.firstShown < PositionedEntries(slot.levelPositions)) {
+        // The walk back reads the first line, then each entry before it, up
+        // to the listRows-th shown one or entry 0.
+        const LevelPositions& positions = slot.levelPositions;
+        bool lastShown = LastReadShown(p);
+        std::int32_t stop = slot.firstShown;
+        for (int k = 0; k < p.layout.listRows; ++k) {
+            const std::int32_t found = PreviousShownResult(positions, *shown, stop, lastShown);
+            if (found <= 0) {
+                stop = 0;
+                break;
+            }
+            stop = k + 1 < p.layout.listRows ? found - 1 : found;
+        }
+        ReadAsWalkedTo(p, s, slot.firstShown, stop);
+        SeekEntry(p, s, slot.current);
+        AskRedraw(p, kArrowLitUp);
+        return;
+    }
     SeekEntry(p, s, slot.firstShown);
     DeferredRecord deferred;
     const LevelTable levels = LevelTableOf(p.levels);
@@ -268,6 +290,16 @@ void LineUp(Program& p) {
         const std::int32_t n =
             PreviousShownEntry(p.browser.levelPositions, *shown, slot.firstShown - 1);
         SeekToShown(p, std::max(n, 0));
+        AskRedraw(p, kArrowLitUp);
+        return;
+    }
+    if (const auto shown = PositionedResultClasses(p, s);
+        shown && slot.firstShown <= PositionedEntries(slot.levelPositions)) {
+        const std::int32_t start = slot.firstShown - 1;
+        bool lastShown = LastReadShown(p);
+        const std::int32_t n = PreviousShownResult(slot.levelPositions, *shown, start, lastShown);
+        ReadAsWalkedTo(p, s, start, std::max(n, 0));
+        SeekEntry(p, s, slot.current);
         AskRedraw(p, kArrowLitUp);
         return;
     }

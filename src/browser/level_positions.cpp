@@ -21,15 +21,26 @@ bool InClass(const LevelPositions& t, std::uint32_t shown, std::int32_t n) {
 // has.
 constexpr std::array<std::uint32_t, 256> MakeClassBits() {
     std::array<std::uint32_t, 256> bits{};
-    for (int c = 0; c < 256; ++c) bits[c] = c < kLevelClasses ? 1u << c : 1u << 31;
+    for (int c = 0; c < 256; ++c) bits[c] = c <= kNoRecordClass ? 1u << c : 1u << 31;
     return bits;
 }
 constexpr std::array<std::uint32_t, 256> kClassBit = MakeClassBits();
-static_assert(kLevelClasses < 32);
+
+// Whether an entry of class c shows when the one read before it did or not.
+bool ShowsAfter(std::uint8_t c, std::uint32_t shown, bool lastShown) {
+    return c == kNoRecordClass ? lastShown : (shown >> c & 1u) != 0;
+}
+
+// Whether no entry of a block of this mask can show after one that showed or
+// not: none of its classes shows, and it names records, or follows an entry
+// that did not show. Reading it leaves lastShown false.
+bool PassesOver(std::uint32_t mask, std::uint32_t shown, bool lastShown) {
+    return (mask & shown) == 0 && ((mask & kNoRecordBit) == 0 || !lastShown);
+}
 
 }  // namespace
 
-bool FinishLevelPositions(LevelPositions& t) {
+bool FinishLevelPositions(LevelPositions& t, bool noRecords) {
     const std::size_t count = t.classes.size();
     t.blockMask.assign((count + kBlock - 1) / kBlock, 0);
     t.present = 0;
@@ -41,7 +52,7 @@ bool FinishLevelPositions(LevelPositions& t) {
         t.blockMask[block] = mask;
         t.present |= mask;
     }
-    if ((t.present >> 31) == 0) return true;
+    if ((t.present >> 31) == 0 && (noRecords || (t.present & kNoRecordBit) == 0)) return true;
     t = LevelPositions{};
     return false;
 }
@@ -99,6 +110,73 @@ std::int32_t PreviousShownEntry(const LevelPositions& t, std::uint32_t shown, st
             for (std::int32_t n = from; n >= start; --n)
                 if (InClass(t, shown, n)) return n;
         from = start - 1;
+    }
+    return -1;
+}
+
+std::int32_t NextShownResult(const LevelPositions& t, std::uint32_t shown, std::int32_t from,
+                             bool& lastShown) {
+    const std::int32_t count = PositionedEntries(t);
+    if (from < 0) from = 0;
+    while (from < count) {
+        const std::int32_t block = from >> kPositionBlockShift;
+        const std::int32_t end = std::min(count, (block + 1) * kBlock);
+        if (PassesOver(t.blockMask[static_cast<std::size_t>(block)], shown, lastShown)) {
+            lastShown = false;
+            from = end;
+            continue;
+        }
+        for (; from < end; ++from) {
+            lastShown = ShowsAfter(t.classes[static_cast<std::size_t>(from)], shown, lastShown);
+            if (lastShown) return from;
+        }
+    }
+    return count;
+}
+
+std::int32_t PreviousShownResult(const LevelPositions& t, std::uint32_t shown, std::int32_t from,
+                                 bool& lastShown) {
+    if (from >= PositionedEntries(t)) from = PositionedEntries(t) - 1;
+    while (from >= 0) {
+        const std::int32_t block = from >> kPositionBlockShift;
+        const std::int32_t start = block * kBlock;
+        if (PassesOver(t.blockMask[static_cast<std::size_t>(block)], shown, lastShown)) {
+            lastShown = false;
+            from = start - 1;
+            continue;
+        }
+        for (; from >= start; --from) {
+            lastShown = ShowsAfter(t.classes[static_cast<std::size_t>(from)], shown, lastShown);
+            if (lastShown) return from;
+        }
+    }
+    return -1;
+}
+
+std::int32_t LastRecordEntry(const LevelPositions& t, std::int32_t from, std::int32_t to) {
+    from = std::max(from, 0);
+    to = std::min(to, PositionedEntries(t) - 1);
+    while (to >= from) {
+        const std::int32_t block = to >> kPositionBlockShift;
+        const std::int32_t start = std::max(from, block * kBlock);
+        if (t.blockMask[static_cast<std::size_t>(block)] != kNoRecordBit)
+            for (std::int32_t n = to; n >= start; --n)
+                if (t.classes[static_cast<std::size_t>(n)] != kNoRecordClass) return n;
+        to = start - 1;
+    }
+    return -1;
+}
+
+std::int32_t FirstRecordEntry(const LevelPositions& t, std::int32_t from, std::int32_t to) {
+    from = std::max(from, 0);
+    to = std::min(to, PositionedEntries(t) - 1);
+    while (from <= to) {
+        const std::int32_t block = from >> kPositionBlockShift;
+        const std::int32_t end = std::min(to + 1, (block + 1) * kBlock);
+        if (t.blockMask[static_cast<std::size_t>(block)] != kNoRecordBit)
+            for (std::int32_t n = from; n < end; ++n)
+                if (t.classes[static_cast<std::size_t>(n)] != kNoRecordClass) return n;
+        from = end;
     }
     return -1;
 }

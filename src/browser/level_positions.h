@@ -20,7 +20,12 @@ namespace fehrest {
 // byte, which no set holds.
 inline constexpr int kMarkKinds = 7;
 inline constexpr int kLevelClasses = kMarkKinds * 3;
-static_assert(kLevelClasses <= 32, "a class mask is 32 bits");
+static_assert(kLevelClasses < 31, "a class mask is 32 bits, the top one for no class");
+// A result entry that names no record of the index: reading it leaves the
+// entry's fields as they were, so it shows where the entry read before it
+// showed. Only a result window's positions hold it.
+inline constexpr std::uint8_t kNoRecordClass = kLevelClasses;
+inline constexpr std::uint32_t kNoRecordBit = 1u << kNoRecordClass;
 inline constexpr int kPositionBlockShift = 6;
 
 namespace level_classes {
@@ -54,8 +59,8 @@ inline std::uint8_t LevelClassOf(std::uint8_t levelMark, std::int32_t subNo, std
     return LevelClassOf(levelMark, DerivedLevelClass(subNo, partNo));
 }
 // Makes the block masks for the class bytes; false (and the table emptied)
-// when a byte is no class.
-bool FinishLevelPositions(LevelPositions& t);
+// when a byte is no class (kNoRecordClass is one where `noRecords` allows).
+bool FinishLevelPositions(LevelPositions& t, bool noRecords = false);
 
 // The classes the level sets show, or none when a set holds a byte the
 // classes do not tell apart.
@@ -69,5 +74,19 @@ inline std::int32_t PositionedEntries(const LevelPositions& t) {
 std::int32_t NextShownEntry(const LevelPositions& t, std::uint32_t shown, std::int32_t from);
 // The last entry up to `from` whose class is in `shown`; -1 when there is none.
 std::int32_t PreviousShownEntry(const LevelPositions& t, std::uint32_t shown, std::int32_t from);
+
+// For a result window's positions, which may hold kNoRecordClass: the first
+// entry from `from` on, or the last up to it, that reading the entries one by
+// one in that direction would show, where `lastShown` says whether the entry
+// read before `from` showed; it is left saying so of the last entry passed
+// (the one returned shows). The entry count, or -1, when there is none.
+std::int32_t NextShownResult(const LevelPositions& t, std::uint32_t shown, std::int32_t from,
+                             bool& lastShown);
+std::int32_t PreviousShownResult(const LevelPositions& t, std::uint32_t shown, std::int32_t from,
+                                 bool& lastShown);
+// The last, or the first, entry of from..to that names a record; -1 when none
+// does.
+std::int32_t LastRecordEntry(const LevelPositions& t, std::int32_t from, std::int32_t to);
+std::int32_t FirstRecordEntry(const LevelPositions& t, std::int32_t from, std::int32_t to);
 
 }  // namespace fehrest

@@ -7,6 +7,7 @@
 #include "browser/index_store.h"
 #include "browser/level_filter.h"
 #include "browser/level_positions.h"
+#include "browser/result_positions.h"
 #include "records/program.h"
 
 namespace fehrest {
@@ -215,6 +216,34 @@ void DrawListByPositions(Program& p, std::uint32_t shown, std::uint8_t* widths) 
     }
 }
 
+// A result window's list from its level positions: only the shown entries
+// are read, and the last entry of the file when the list ends before it.
+// Leaves currentEntry, previousEntry and both slots as reading entry by entry
+// would.
+void DrawListByResultPositions(Program& p, int s, std::uint32_t shown, std::uint8_t* widths) {
+    WindowSlot& slot = p.browser.slots[s];
+    const LevelPositions& positions = slot.levelPositions;
+    const std::int32_t last = PositionedEntries(positions) - 1;
+    std::int32_t from = EntryIndexAt(p, s);
+    if (from < 0) return;
+    bool lastShown = LastReadShown(p);
+    int k = 0;
+    while (k < p.layout.listRows) {
+        const std::int32_t n = NextShownResult(positions, shown, from, lastShown);
+        if (n > last) break;
+        SeekEntry(p, s, n);
+        ReadEntry(p, s);
+        ++k;
+        if (k == 1) slot.firstShown = n;
+        slot.lastShown = n;
+        widths[k - 1] = static_cast<std::uint8_t>(DrawEntryLine(p, s, k));
+        RememberShown(p);
+        from = n + 1;
+    }
+    // Reading on would have met no shown entry up to the end of the file.
+    if (k < p.layout.listRows && from <= last) ReadAsWalkedTo(p, s, from, last);
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> PositionedShownClasses(Program& p, int s) {
@@ -234,6 +263,16 @@ void DrawList(Program& p, int s, std::uint8_t* widths) {
     const LevelTable levels = LevelTableOf(p.levels);
     if (const auto shown = PositionedShownClasses(p, s)) {
         DrawListByPositions(p, *shown, widths);
+        return;
+    }
+    // The positions know the entries where they start; a file read from
+    // inside one (left after a short last entry, the file grown since) is
+    // read as it stands.
+    if (const auto shown = PositionedResultClasses(p, s);
+        shown && (AtEnd(p, s) || FilePosition(slot.file) ==
+                                     kResultHeaderLength +
+                                         std::int64_t{kResultEntryLength} * EntryIndexAt(p, s))) {
+        DrawListByResultPositions(p, s, *shown, widths);
         return;
     }
     int k = s == 0 && CanReadInPlace(p) ? DrawListInPlace(p, levels, widths) : 0;

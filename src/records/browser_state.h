@@ -11,6 +11,7 @@
 
 #include "format/file_format.h"
 #include "platform/file_io.h"
+#include "platform/user_cache.h"
 #include "text/pstring.h"
 
 namespace fehrest {
@@ -40,6 +41,15 @@ struct ResultEntry {
     std::uint8_t kind = 0;  // 1 hit, 2 context
 };
 
+// Where the entries of each level stand in the index (browser/
+// level_positions.h): one class byte an entry, and for every 64 entries the
+// classes among them. Empty: no table.
+struct LevelPositions {
+    std::vector<std::uint8_t> classes;
+    std::vector<std::uint32_t> blockMask;
+    std::uint32_t present = 0;  // the classes of all of them
+};
+
 struct WindowSlot {
     File file;             // slot 0: the index file; result slot: open while current
     PStr<79> fileName;     // result slots: full path of the result file
@@ -50,6 +60,11 @@ struct WindowSlot {
     std::int32_t current = 0;
     std::int32_t lastShown = 0;
     std::int32_t firstShown = 0;
+    // Result slots: the classes of the records the entries name
+    // (browser/result_positions.h), made for the file as positionsStamp
+    // found it; empty until a filtered key first needs them.
+    LevelPositions levelPositions;
+    FileStamp positionsStamp;
 };
 
 // The level mark and numbers of one index record, decoded. Left without
@@ -59,15 +74,6 @@ struct RecordNumbers {
     std::int32_t mainNo, subNo, partNo;
 };
 inline constexpr int kNumberChunkShift = 8;  // records decoded 256 at a time
-
-// Where the entries of each level stand in the index (browser/
-// level_positions.h): one class byte an entry, and for every 64 entries the
-// classes among them. Empty: no table.
-struct LevelPositions {
-    std::vector<std::uint8_t> classes;
-    std::vector<std::uint32_t> blockMask;
-    std::uint32_t present = 0;  // the classes of all of them
-};
 
 struct BrowserState {
     PStr<79> indexFileName = kIndexFileName;

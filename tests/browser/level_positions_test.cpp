@@ -1,13 +1,19 @@
 // The level positions: the search for shown entries against a plain walk, the
-// classes against the level filter, and the keys of the main window with the
-// positions against the same keys reading entry by entry, on an index of every
-// kind of mark under every setting of the Range box.
+// classes against the level filter, and the keys of the main window and of
+// result windows with the positions against the same keys reading entry by
+// entry, on an index of every kind of mark under every setting of the Range
+// box.
 #include "browser/level_positions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
+#include "browser/browse_window.h"
+#include "browser/index_store.h"
 #include "browser/level_filter.h"
 #include "platform/headless_backend.h"
 #include "records/program.h"
@@ -125,6 +131,28 @@ void ExpectSameEntry(const IndexEntry& a, const IndexEntry& b, const std::string
     EXPECT_EQ(a.hitMark, b.hitMark) << where;
 }
 
+void PressBoth(Browser& a, Browser& b, std::uint8_t scan) {
+    a.Press(scan);
+    b.Press(scan);
+}
+
+// The entries, the first `slots` slots and the screen alike.
+void ExpectSameState(const Browser& positioned, const Browser& walking, int slots,
+                     const std::string& where) {
+    const BrowserState &a = positioned.p->browser, &b = walking.p->browser;
+    ExpectSameEntry(a.currentEntry, b.currentEntry, where + ": current entry");
+    ExpectSameEntry(a.previousEntry, b.previousEntry, where + ": previous entry");
+    EXPECT_EQ(a.currentSlot, b.currentSlot) << where;
+    for (int s = 0; s < slots; ++s) {
+        EXPECT_EQ(a.slots[s].current, b.slots[s].current) << where << " slot " << s;
+        EXPECT_EQ(a.slots[s].firstShown, b.slots[s].firstShown) << where << " slot " << s;
+        EXPECT_EQ(a.slots[s].lastShown, b.slots[s].lastShown) << where << " slot " << s;
+        EXPECT_EQ(FilePosition(a.slots[s].file), FilePosition(b.slots[s].file))
+            << where << " slot " << s;
+    }
+    EXPECT_EQ(positioned.p->console.cells, walking.p->console.cells) << where;
+}
+
 TEST(LevelPositions, KeysLeaveWhatReadingEntryByEntryLeaves) {
     test::TempDir dir;
     const std::string index = dir.File("MELQ01.qdn");
@@ -139,21 +167,176 @@ TEST(LevelPositions, KeysLeaveWhatReadingEntryByEntryLeaves) {
         const std::string setting = sets.levelSet.str() + "|" + sets.extraSet.str();
         for (std::size_t k = 0; k <= std::size(keys); ++k) {
             const std::string where = setting + " after " + std::to_string(k) + " keys";
-            if (k > 0) {
-                positioned.Press(keys[k - 1]);
-                walking.Press(keys[k - 1]);
-            }
-            const BrowserState &a = positioned.p->browser, &b = walking.p->browser;
-            ExpectSameEntry(a.currentEntry, b.currentEntry, where + ": current entry");
-            ExpectSameEntry(a.previousEntry, b.previousEntry, where + ": previous entry");
-            EXPECT_EQ(a.slots[0].current, b.slots[0].current) << where;
-            EXPECT_EQ(a.slots[0].firstShown, b.slots[0].firstShown) << where;
-            EXPECT_EQ(a.slots[0].lastShown, b.slots[0].lastShown) << where;
-            EXPECT_EQ(FilePosition(a.slots[0].file), FilePosition(b.slots[0].file)) << where;
-            EXPECT_EQ(positioned.p->console.cells, walking.p->console.cells) << where;
+            if (k > 0) PressBoth(positioned, walking, keys[k - 1]);
+            ExpectSameState(positioned, walking, 1, where);
             if (HasFailure()) return;
         }
     }
+}
+
+// A result window's classes may name no record: such an entry shows where
+// the entry read before it showed, in whichever direction the reading goes.
+TEST(LevelPositions, ShownResultsMatchAWalk) {
+    std::mt19937 random(5);
+    for (int count : {1, 64, 65, 300}) {
+        LevelPositions t;
+        for (int n = 0; n < count; ++n) {
+            const int pick = static_cast<int>(random() % 10);
+            t.classes.push_back(static_cast<std::uint8_t>(pick < 3   ? kNoRecordClass
+                                                          : pick < 4 ? random() % 21
+                                                                     : 0));
+        }
+        for (int n = 100; n < std::min(count, 250); ++n) t.classes[n] = kNoRecordClass;
+        ASSERT_TRUE(FinishLevelPositions(t, true));
+        for (std::uint32_t shown : {0u, 1u, ~1u & ~kNoRecordBit, 1u << 20})
+            for (bool before : {false, true})
+                for (int from = -1; from <= count; ++from) {
+                    auto shows = [&](int n, bool last) {
+                        return t.classes[n] == kNoRecordClass ? last : (shown >> t.classes[n] & 1);
+                    };
+                    bool last = before, found = false;
+                    int next = std::max(from, 0);
+                    for (; next < count; ++next)
+                        if ((last = shows(next, last))) break;
+                    bool carried = before;
+                    EXPECT_EQ(NextShownResult(t, shown, from, carried), next)
+                        << count << " " << from;
+                    EXPECT_EQ(carried, last) << count << " " << from;
+                    last = before;
+                    int previous = std::min(from, count - 1);
+                    for (; previous >= 0 && !found; --previous)
+                        found = last = shows(previous, last);
+                    if (found) ++previous;
+                    carried = before;
+                    EXPECT_EQ(PreviousShownResult(t, shown, from, carried), previous)
+                        << count << " " << from;
+                    EXPECT_EQ(carried, last) << count << " " << from;
+                }
+        for (int from = 0; from < count; from += 7)
+            for (int to = from; to < count; to += 11) {
+                int lastRecord = to, firstRecord = from;
+                while (lastRecord >= from && t.classes[lastRecord] == kNoRecordClass) --lastRecord;
+                while (firstRecord <= to && t.classes[firstRecord] == kNoRecordClass) ++firstRecord;
+                EXPECT_EQ(LastRecordEntry(t, from, to), lastRecord < from ? -1 : lastRecord);
+                EXPECT_EQ(FirstRecordEntry(t, from, to), firstRecord > to ? -1 : firstRecord);
+            }
+    }
+    LevelPositions index;
+    index.classes = {0, kNoRecordClass};
+    EXPECT_FALSE(FinishLevelPositions(index));  // the index's own never name no record
+}
+
+// Result files of every shape the keys meet: entries over the whole index in
+// both kinds, hidden runs longer than a block, runs naming no record (before
+// the index, just past it, far past it) after shown and after hidden entries,
+// and a short last entry.
+std::vector<std::string> ResultFiles(int records) {
+    auto entry = [](std::int64_t record, std::uint8_t mark, std::uint8_t kind) {
+        std::string bytes;
+        const auto r = static_cast<std::uint32_t>(record);
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(r >> (8 * i) & 0xFF);
+        return bytes + static_cast<char>(mark) + static_cast<char>(kind);
+    };
+    std::mt19937 random(3);
+    std::vector<std::string> files;
+    std::string mixed;
+    for (int i = 0; i < 900; ++i) {
+        const int pick = static_cast<int>(random() % 40);
+        const std::int64_t record = pick == 0   ? -5
+                                    : pick == 1 ? records
+                                    : pick == 2 ? 2000000000
+                                                : static_cast<std::int64_t>(random() % records);
+        mixed += entry(record, "*/.= "[random() % 5], static_cast<std::uint8_t>(1 + random() % 2));
+    }
+    files.push_back(mixed);
+    std::string runs;
+    for (int run = 0; run < 12; ++run) {
+        const int length = run % 3 == 0 ? 150 : 1 + static_cast<int>(random() % 5);
+        const bool noRecord = run % 2 == 1;
+        const int first = static_cast<int>(random() % records);
+        for (int i = 0; i < length; ++i)
+            runs += entry(noRecord ? records + i : (first + i) % records, '=', 1);
+    }
+    files.push_back(runs);
+    files.push_back(mixed.substr(0, 6 * 200 + 3));  // cut inside an entry
+    std::string none;
+    for (int i = 0; i < 130; ++i) none += entry(-1 - i, '*', 2);
+    files.push_back(none + entry(0, '*', 2) + none);
+    return files;
+}
+
+struct ResultBrowser : Browser {
+    std::string path;
+    ResultBrowser(const std::string& index, const LevelSets& sets, bool positioned,
+                  const std::string& result)
+        : Browser(index, sets, positioned), path(result) {
+        WindowSlot& slot = p->browser.slots[1];
+        OpenFile(slot.file, path, OpenMode::kRead);
+        slot.fullPath = path;
+        slot.entryCount = static_cast<std::int32_t>((FileSize(slot.file) - 512) / 6);
+        p->browser.windowCount = 1;
+        p->browser.currentSlot = 1;
+        SeekEntry(*p, 1, 0);
+        DrawWindow(*p);
+    }
+    // The file as another program leaves it, read again from its name, from
+    // where its position was (inside an entry, after a short last one).
+    void Reopen() {
+        if (p->browser.currentSlot == 0) return;
+        WindowSlot& slot = p->browser.slots[p->browser.currentSlot];
+        const std::int64_t at = FilePosition(slot.file);
+        CloseFile(slot.file);
+        OpenFile(slot.file, path, OpenMode::kRead);
+        SeekFile(slot.file, at);
+    }
+};
+
+TEST(LevelPositions, ResultWindowKeysLeaveWhatReadingEntryByEntryLeaves) {
+    test::TempDir dir;
+    const std::string index = dir.File("MELQ01.qdn");
+    const std::vector<test::Record> records = MixedIndex();
+    test::WriteIndexFile(index, records);
+    const std::uint8_t keys[] = {kScanDown, kScanPgDn, kScanPgDn, kScanUp,   kScanPgUp, kScanPgDn,
+                                 kScanPgDn, kScanPgDn, kScanPgDn, kScanPgDn, kScanUp,   kScanPgUp,
+                                 kScanF6,   kScanF6,   kScanPgUp, kScanDown, kScanPgDn, kScanPgDn,
+                                 kScanPgDn, kScanPgDn, kScanPgDn, kScanUp,   kScanUp,   kScanPgUp,
+                                 kScanPgUp, kScanPgUp, kScanHome, kScanPgDn, kScanUp,   kScanDown};
+    const std::vector<std::string> files = ResultFiles(static_cast<int>(records.size()));
+    test::WriteResultFile(dir.File("header"), "x", {});
+    const std::string header = test::ReadFile(dir.File("header"));
+    std::size_t used = 0;
+    for (std::size_t f = 0; f < files.size(); ++f)
+        for (const LevelSets& sets : EveryRangeSetting()) {
+            const std::string result = dir.File("Srch1.QD$");
+            test::WriteFile(result, header + files[f]);
+            ResultBrowser positioned(index, sets, true, result),
+                walking(index, sets, false, result);
+            const std::string setting =
+                "file " + std::to_string(f) + " " + sets.levelSet.str() + "|" + sets.extraSet.str();
+            for (std::size_t k = 0; k <= std::size(keys); ++k) {
+                const std::string where = setting + " after " + std::to_string(k) + " keys";
+                if (k == std::size(keys) / 2) {
+                    // The file grows under the window, then is replaced by
+                    // another of the same size.
+                    std::ofstream(result, std::ios::app | std::ios::binary) << files[1];
+                    positioned.Reopen();
+                    walking.Reopen();
+                    PressBoth(positioned, walking, kScanPgUp);
+                    std::string replaced = test::ReadFile(result);
+                    std::reverse(replaced.begin() + 512, replaced.end());
+                    test::WriteFile(result + ".new", replaced);
+                    std::filesystem::rename(result + ".new", result);
+                    positioned.Reopen();
+                    walking.Reopen();
+                }
+                if (k > 0) PressBoth(positioned, walking, keys[k - 1]);
+                ExpectSameState(positioned, walking, 2, where);
+                if (HasFailure()) return;
+            }
+            used += !positioned.p->browser.slots[1].levelPositions.classes.empty();
+        }
+    // Settings that hide nothing the window holds read it entry by entry.
+    EXPECT_GT(used, 3 * files.size() * EveryRangeSetting().size() / 4);
 }
 
 }  // namespace
