@@ -107,8 +107,16 @@ if [[ $term == linux ]]; then under='^[[?2c' normal='^[[?0c'; else under='^[[3 q
 frame_corner=$(printf '╔' | cat -v)
 # The program runs inside tmux: the mode goes out through its passthrough too.
 explicit='^[[8l^[Ptmux;^[^[[8l^[\' implicit='^[[8h^[Ptmux;^[^[[8h^[\'
-[[ $output == *"$explicit"*"$under"*"$frame_corner"*"$implicit"*"$normal"* ]] ||
-    fail "bidi mode or cursor shape not set and put back: $output"
+# Each in turn after the one before; the failure names the first one missing
+# (a program built from older sources sends other bytes from the start).
+rest=$output
+for step in "the explicit bidi mode:$explicit" "the underline cursor:$under" \
+    "the frame:$frame_corner" "the implicit bidi mode:$implicit" "the normal cursor:$normal"; do
+    [[ $rest == *"${step#*:}"* ]] ||
+        fail "bidi mode or cursor shape not set and put back: ${step%%:*} (${step#*:})" \
+            "missing where it belongs in: $output"
+    rest=${rest#*"${step#*:}"}
+done
 tmux_stop
 
 # ---- ESC X is Alt-X too
