@@ -566,8 +566,18 @@ void PlaceCursor(ScreenWriter& w, std::string& out, const std::uint8_t* cells, i
     const bool canSave =
         !t.saveCursor.empty() && !t.restoreCursor.empty() && y < kRows && x < kColumns;
     if (w.row != y || w.col != x) {
-        const bool saved = canSave && w.savedRow == y && w.savedCol == x;
-        if (saved && t.restoreCursor.size() < BestMove(w, cells, 0, {w.row, w.col}, y, x).size) {
+        // After a write into the last column with the margins on, the cursor
+        // may wait to wrap; a restore leaves that as it is on some terminals
+        // (libvterm), so that the next glyph would go to the next row. A
+        // carriage return first ends the wait.
+        const bool mayWrap = !w.marginsOff && w.col < 0;
+        const std::string none;
+        const std::string& unwrap = mayWrap ? t.carriageReturn : none;
+        const bool saved =
+            canSave && w.savedRow == y && w.savedCol == x && !(mayWrap && unwrap.empty());
+        if (saved && unwrap.size() + t.restoreCursor.size() <
+                         BestMove(w, cells, 0, {w.row, w.col}, y, x).size) {
+            out += unwrap;
             out += t.restoreCursor;
             w.row = y;
             w.col = x;
