@@ -38,6 +38,7 @@
 #include "platform/terminal_colours.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminfo_strings.h"
+#include "platform/write_all.h"
 
 namespace fehrest {
 namespace {
@@ -84,15 +85,7 @@ std::string BidiMode(const std::string& mode) {
 constexpr auto kPassthroughAgainAfter = std::chrono::milliseconds(100);
 
 void SendNow(const std::string& bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t done = write(STDOUT_FILENO, p, left);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return;
-        p += done;
-        left -= static_cast<std::size_t>(done);
-    }
+    WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());  // a closed terminal takes nothing
 }
 
 bool StartsWith(const std::string& s, const char* prefix) {

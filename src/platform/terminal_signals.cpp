@@ -10,6 +10,7 @@
 
 #include "platform/fatal.h"
 #include "platform/run_leftovers.h"
+#include "platform/write_all.h"
 
 namespace fehrest {
 namespace {
@@ -48,15 +49,6 @@ void Store(TerminalState& state, const std::string& bytes, const termios& modes)
 void Forget(TerminalState& state) {
     state.length = 0;
     state.haveModes = 0;
-}
-
-void WriteAll(int fd, const char* data, std::size_t n) {
-    while (n > 0) {
-        ssize_t done = write(fd, data, n);
-        if (done <= 0) return;  // a closed terminal takes nothing; end anyway
-        data += done;
-        n -= static_cast<std::size_t>(done);
-    }
 }
 
 // The terminal is written first: the modes may wait for it to drain.
