@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/write_all.h"
+
 namespace fehrest {
 
 std::optional<FileStamp> StampOf(const File& file) {
@@ -65,17 +67,6 @@ bool MakeDirectories(const std::string& directory) {
     }
 }
 
-bool WriteAll(int fd, const std::string& contents) {
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // A fresh name of our own in the directory, created exclusively.
 int CreateTemporary(int directory, const std::string& name, std::string& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -129,7 +120,7 @@ void WriteCacheFile(const std::string& directory, const std::string& name,
     std::string temporary;
     int fd = CreateTemporary(dir, name, temporary);
     if (fd >= 0) {
-        bool written = WriteAll(fd, contents);
+        bool written = WriteAll(fd, contents.data(), contents.size());
         ::close(fd);
         if (!written || ::renameat(dir, temporary.c_str(), dir, name.c_str()) != 0)
             ::unlinkat(dir, temporary.c_str(), 0);
