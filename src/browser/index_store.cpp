@@ -60,9 +60,7 @@ ResultEntry ReadResultEntry(Program& p, int slot) {
     std::uint8_t raw[kResultEntryLength] = {};
     ReadBlock(SlotFile(p, slot), raw, sizeof raw);
     ResultEntry e;
-    e.record = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(raw[0]) | static_cast<std::uint32_t>(raw[1]) << 8 |
-        static_cast<std::uint32_t>(raw[2]) << 16 | static_cast<std::uint32_t>(raw[3]) << 24);
+    e.record = Int32Stored(raw);
     e.levelMark = raw[4];
     e.kind = raw[5];
     return e;

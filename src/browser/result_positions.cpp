@@ -46,10 +46,8 @@ bool MakeResultPositions(const LevelPositions& index, WindowSlot& w) {
         std::fill(buffer.get() + wanted, buffer.get() + kPerRead * kResultEntryLength, 0);
         const std::int64_t n = std::min(kPerRead, count - first);
         for (std::int64_t i = 0; i < n; ++i) {
-            const std::uint8_t* raw = buffer.get() + i * kResultEntryLength;
-            const std::uint32_t record =
-                static_cast<std::uint32_t>(raw[0]) | static_cast<std::uint32_t>(raw[1]) << 8 |
-                static_cast<std::uint32_t>(raw[2]) << 16 | static_cast<std::uint32_t>(raw[3]) << 24;
+            const auto record =
+                static_cast<std::uint32_t>(Int32Stored(buffer.get() + i * kResultEntryLength));
             classes[static_cast<std::size_t>(first + i)] =
                 record < records ? index.classes[record] : kNoRecordClass;
         }

@@ -37,6 +37,14 @@ inline std::uint8_t TitleByte(std::uint8_t stored) {
     return stored == kStoredAlefMadda ? kAlefMadda : stored;
 }
 
+// A 32-bit number as every file stores it: little-endian, two's complement
+// (a record number, a tree pointer, a hit count).
+inline std::int32_t Int32Stored(const std::uint8_t* at) {
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+        static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
+}
+
 // The value of a stored number field: leading blanks, an optional sign, then
 // digits to the end of the field; anything else (a trailing blank too) is 0.
 // Inline, for readers of many fields of one known width.

@@ -32,13 +32,6 @@ struct WordRecord {
     std::array<std::uint8_t, kWordRecordSize> bytes{};
 };
 
-std::int32_t ReadInt32(const std::uint8_t* at) {
-    std::uint32_t v = static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-                      static_cast<std::uint32_t>(at[2]) << 16 |
-                      static_cast<std::uint32_t>(at[3]) << 24;
-    return static_cast<std::int32_t>(v);
-}
-
 int BlockEntryCount(const Block& b) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | b[1] << 8));
 }
@@ -53,7 +46,7 @@ const std::uint8_t* KeyBytes(const std::uint8_t* entry) {
     return entry + 1;
 }
 std::int32_t Pointer(const std::uint8_t* entry) {
-    return ReadInt32(entry + 17);
+    return Int32Stored(entry + 17);
 }
 
 [[noreturn]] void CorruptWordIndex(const File& file, const std::string& what) {
@@ -160,7 +153,7 @@ void ReadTreeHeader(WordIndex& w) {
     // The root's number stands at 8 L - 4; past L = 64 it would lie beyond the block.
     if (w.levels < 1 || 8 * w.levels > kWordBlockSize)
         CorruptWordIndex(w.tree, "tree of " + std::to_string(w.levels) + " levels");
-    w.rootBlock = ReadInt32(header.data() + 8 * w.levels - 4);
+    w.rootBlock = Int32Stored(header.data() + 8 * w.levels - 4);
 }
 
 }  // namespace

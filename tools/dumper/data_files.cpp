@@ -8,9 +8,7 @@
 namespace fehrest::tools {
 
 std::int32_t Int32At(std::string_view bytes, std::size_t offset) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
-    return static_cast<std::int32_t>(v);
+    return Int32Stored(reinterpret_cast<const std::uint8_t*>(bytes.data() + offset));
 }
 
 std::vector<IndexRecordView> ReadIndexRecords(std::string_view bytes) {
