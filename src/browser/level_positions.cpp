@@ -13,10 +13,6 @@ using level_classes::kOtherKind;
 
 constexpr std::int32_t kBlock = 1 << kPositionBlockShift;
 
-bool InClass(const LevelPositions& t, std::uint32_t shown, std::int32_t n) {
-    return (shown >> t.classes[static_cast<std::size_t>(n)] & 1u) != 0;
-}
-
 // Each class's bit; a byte that is no class sets the top bit, which no class
 // has.
 constexpr std::array<std::uint32_t, 256> MakeClassBits() {
@@ -87,33 +83,6 @@ std::optional<std::uint32_t> ShownClasses(const LevelSets& sets) {
     return shown;
 }
 
-std::int32_t NextShownEntry(const LevelPositions& t, std::uint32_t shown, std::int32_t from) {
-    const std::int32_t count = PositionedEntries(t);
-    if (from < 0) from = 0;
-    while (from < count) {
-        const std::int32_t block = from >> kPositionBlockShift;
-        const std::int32_t end = std::min(count, (block + 1) * kBlock);
-        if (t.blockMask[static_cast<std::size_t>(block)] & shown)
-            for (std::int32_t n = from; n < end; ++n)
-                if (InClass(t, shown, n)) return n;
-        from = end;
-    }
-    return count;
-}
-
-std::int32_t PreviousShownEntry(const LevelPositions& t, std::uint32_t shown, std::int32_t from) {
-    if (from >= PositionedEntries(t)) from = PositionedEntries(t) - 1;
-    while (from >= 0) {
-        const std::int32_t block = from >> kPositionBlockShift;
-        const std::int32_t start = block * kBlock;
-        if (t.blockMask[static_cast<std::size_t>(block)] & shown)
-            for (std::int32_t n = from; n >= start; --n)
-                if (InClass(t, shown, n)) return n;
-        from = start - 1;
-    }
-    return -1;
-}
-
 std::int32_t NextShownResult(const LevelPositions& t, std::uint32_t shown, std::int32_t from,
                              bool& lastShown) {
     const std::int32_t count = PositionedEntries(t);
@@ -151,6 +120,18 @@ std::int32_t PreviousShownResult(const LevelPositions& t, std::uint32_t shown, s
         }
     }
     return -1;
+}
+
+// The index's positions hold no entry without a record (FinishLevelPositions
+// refuses one there), so what showed before never matters.
+std::int32_t NextShownEntry(const LevelPositions& t, std::uint32_t shown, std::int32_t from) {
+    bool lastShown = false;
+    return NextShownResult(t, shown, from, lastShown);
+}
+
+std::int32_t PreviousShownEntry(const LevelPositions& t, std::uint32_t shown, std::int32_t from) {
+    bool lastShown = false;
+    return PreviousShownResult(t, shown, from, lastShown);
 }
 
 std::int32_t LastRecordEntry(const LevelPositions& t, std::int32_t from, std::int32_t to) {
