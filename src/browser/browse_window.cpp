@@ -58,12 +58,11 @@ Str PhraseField(const Str& phrase) {
 // The header line, drawn on every redraw, is joined here and written as one
 // text: the same cells as its pieces one after another.
 struct HeaderLine {
-    std::uint8_t bytes[512];  // room for every piece at its longest
-    int length = 0;
+    JoinedHeader& joined;
     void Add(const std::uint8_t* data, int n) {
-        n = std::min(n, static_cast<int>(sizeof bytes) - length);
-        std::copy_n(data, n, bytes + length);
-        length += n;
+        n = std::min(n, static_cast<int>(joined.bytes.size()) - joined.length);
+        std::copy_n(data, n, joined.bytes.data() + joined.length);
+        joined.length += n;
     }
     void Add(const Str& piece) { Add(piece.data(), piece.length); }
     void AddNumber(std::int32_t value, std::uint8_t width) {
@@ -82,39 +81,57 @@ struct HeaderLine {
     }
 };
 
-void DrawHeader(Program& p, int s) {
-    Console& c = p.console;
-    const BrowserState& b = p.browser;
-    GotoXY(c, kHeaderColumn, p.layout.listTop - 1);
-    HeaderLine line;
+void JoinHeader(JoinedHeader& joined, int s, const ResultHeader& h) {
+    HeaderLine line{joined};
+    joined.length = 0;
     line.Add(kOpening);
+    const auto [part, sub, main] = joined.numbers;
     if (s == 0) {
-        line.AddTotal(b.partTotal);
+        line.AddTotal(part);
         line.Add(kPartLabel);
-        line.AddTotal(b.subTotal);
+        line.AddTotal(sub);
         line.Add(kSubLabel);
-        line.AddTotal(b.mainTotal);
+        line.AddTotal(main);
         line.Add(kMainLabel);
-        WriteBytes(c, line.bytes, line.length);
-        GotoXY(c, kWindowNumberColumn, p.layout.listTop - 1);
-        static const Str kMainWindowNumber("[1]");
-        WriteText(c, kMainWindowNumber);
         return;
     }
-    const ResultHeader& h = b.slots[s].header;
     static const Str kClosing("]");
-    line.AddNumber(h.partHits, 4);
+    line.AddNumber(part, 4);
     line.Add(kPartLabel);
-    line.AddNumber(h.subHits, 4);
+    line.AddNumber(sub, 4);
     line.Add(kSubLabel);
-    line.AddNumber(h.mainHits, 4);
+    line.AddNumber(main, 4);
     line.Add(kMainLabelResult);
     line.Add(PhraseField(h.phrase));
     line.Add(kSearchLabel);
     line.Add(kNumberFrame);
     line.AddNumber(s + 1, 0);
     line.Add(kClosing);
-    WriteBytes(c, line.bytes, line.length);
+}
+
+// Joined again only when the window or what its header shows has changed
+// since the last redraw.
+void DrawHeader(Program& p, int s) {
+    Console& c = p.console;
+    BrowserState& b = p.browser;
+    const ResultHeader& h = b.slots[s].header;
+    const std::array<std::int32_t, 3> numbers =
+        s == 0 ? std::array{b.partTotal, b.subTotal, b.mainTotal}
+               : std::array{h.partHits, h.subHits, h.mainHits};
+    JoinedHeader& joined = b.joinedHeader;
+    if (joined.slot != s || joined.numbers != numbers || (s > 0 && joined.phrase != h.phrase)) {
+        joined.slot = s;
+        joined.numbers = numbers;
+        joined.phrase = s > 0 ? h.phrase : Str();
+        JoinHeader(joined, s, h);
+    }
+    GotoXY(c, kHeaderColumn, p.layout.listTop - 1);
+    WriteBytes(c, joined.bytes.data(), joined.length);
+    if (s == 0) {
+        GotoXY(c, kWindowNumberColumn, p.layout.listTop - 1);
+        static const Str kMainWindowNumber("[1]");
+        WriteText(c, kMainWindowNumber);
+    }
 }
 
 void DrawLitArrow(Program& p) {

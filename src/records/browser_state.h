@@ -75,6 +75,17 @@ struct RecordNumbers {
 };
 inline constexpr int kNumberChunkShift = 8;  // records decoded 256 at a time
 
+// The current window's header line as last joined (code page bytes in
+// visual order) and what it was joined from: a redraw of the same window
+// with the same numbers writes it again as it stands.
+struct JoinedHeader {
+    int slot = -1;                          // -1: nothing joined yet
+    std::array<std::int32_t, 3> numbers{};  // the totals, or the window's hits
+    Str phrase;                             // result windows: the search word
+    std::array<std::uint8_t, 512> bytes;    // room for every piece at its longest
+    int length = 0;
+};
+
 struct BrowserState {
     PStr<79> indexFileName = kIndexFileName;
     IndexEntry currentEntry;
@@ -96,6 +107,7 @@ struct BrowserState {
     // runs, so they are decoded once).
     std::unique_ptr<RecordNumbers[]> recordNumbers;
     std::vector<std::uint8_t> decodedChunks;
+    JoinedHeader joinedHeader;
 };
 
 // Which levels are shown (the level filter).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "browser/index_store.h"
 #include "records/program.h"
@@ -149,6 +150,45 @@ TEST_F(WindowTest, ResultWindowShowsHeaderAndMarkerCells) {
     EXPECT_EQ(AttrOf(79, 4), Attr(10, 1));
     EXPECT_EQ(test::RowBytes(p->console, 4, 75, 78), " one");
     EXPECT_EQ(CharAt(p->console, 79, 6), 0x20);  // no fourth line, no marker
+}
+
+// The header is joined once and written again while nothing it shows
+// changes: after each change it must be the header a first redraw draws.
+TEST_F(WindowTest, HeaderFollowsEveryChangeOfWindowNumbersOrWord) {
+    Open({{"zero", '*', 1, 0, 0}, {"one", '/', 1, 1, 0}});
+    OpenResult("abc", {{0, '*', 1}, {1, '/', 2}});
+    WindowSlot& second = p->browser.slots[2];
+    OpenFile(second.file, dir.File("Srch1.QD$"), OpenMode::kRead);
+    second.entryCount = 2;
+    p->browser.windowCount = 2;
+    BrowserState& b = p->browser;
+    auto header = [&](int s) -> ResultHeader& { return b.slots[s].header; };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"result window", [] {}},
+        {"part hits", [&] { header(1).partHits = 3; }},
+        {"sub hits", [&] { header(1).subHits = 40; }},
+        {"main hits", [&] { header(1).mainHits = 500; }},
+        {"word of the same length", [&] { header(1).phrase = Str("abd"); }},
+        {"word with a slash", [&] { header(1).phrase = Str("/abd"); }},
+        {"another window, same header",
+         [&] {
+             header(2) = header(1);
+             b.currentSlot = 2;
+         }},
+        {"main window", [&] { b.currentSlot = 0; }},
+        {"part total", [&] { b.partTotal = 12; }},
+        {"sub total", [&] { b.subTotal = 123456; }},
+        {"main total", [&] { b.mainTotal = 9; }},
+        {"back to the result window", [&] { b.currentSlot = 1; }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        Draw();
+        const std::string drawn = test::RowBytes(p->console, 2, 1, 80);
+        b.joinedHeader = {};
+        Draw();
+        EXPECT_EQ(drawn, test::RowBytes(p->console, 2, 1, 80)) << what;
+    }
 }
 
 TEST_F(WindowTest, PhraseStartingWithSlashKeepsItsOrder) {
