@@ -154,21 +154,25 @@ bool NamedIn(std::initializer_list<std::string_view> paths, std::string_view fol
 // are. Nothing but the directory listing and the unlinks, which are most of
 // what a harness pays for its files between inputs; the listing is read into
 // the stack, as opendir would allocate 32 KB for each folder each time.
-void EmptyFolder(int base, const char* at, std::string_view folder,
-                 std::initializer_list<std::string_view> keepFolders,
-                 std::initializer_list<std::string_view> keepFiles) {
+// Returns which of keepFolders were there (bit i for the i-th).
+unsigned EmptyFolder(int base, const char* at, std::string_view folder,
+                     std::initializer_list<std::string_view> keepFolders,
+                     std::initializer_list<std::string_view> keepFiles) {
     const int fd = ::openat(base, at, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) Broken(("open the folder " + std::string(folder)).c_str(), __FILE__, __LINE__);
     alignas(dirent64) char listing[4096];
+    unsigned found = 0;
     for (ssize_t got; (got = ::getdents64(fd, listing, sizeof listing)) > 0;) {
         for (ssize_t next = 0; next < got;) {
             const auto* e = reinterpret_cast<const dirent64*>(listing + next);
             next += e->d_reclen;
             const std::string_view name = e->d_name;
             if (name == "." || name == "..") continue;
-            if (e->d_type == DT_DIR && folder.empty() && Named(keepFolders, name)) {
+            const auto kept = std::find(keepFolders.begin(), keepFolders.end(), name);
+            if (e->d_type == DT_DIR && folder.empty() && kept != keepFolders.end()) {
                 const std::string inner = std::string(name) + "/";
                 EmptyFolder(fd, e->d_name, inner, {}, keepFiles);
+                found |= 1u << (kept - keepFolders.begin());
                 continue;
             }
             if (e->d_type == DT_REG && NamedIn(keepFiles, folder, name)) continue;
@@ -177,6 +181,7 @@ void EmptyFolder(int base, const char* at, std::string_view folder,
         }
     }
     ::close(fd);
+    return found;
 }
 
 }  // namespace
@@ -188,10 +193,11 @@ const std::string& FreshScratchDir(std::initializer_list<std::string_view> folde
         if (::mkdtemp(tmpl.data()) == nullptr) Broken("mkdtemp", __FILE__, __LINE__);
         g_scratch = tmpl;
         std::atexit(RemoveScratch);
+        // The program never changes folder, and neither does a harness.
+        if (::chdir(g_scratch.c_str()) != 0)
+            Broken("chdir into the scratch directory", __FILE__, __LINE__);
     }
-    if (::chdir(g_scratch.c_str()) != 0)
-        Broken("chdir into the scratch directory", __FILE__, __LINE__);
-    EmptyFolder(AT_FDCWD, ".", "", folders, files);
+    const unsigned found = EmptyFolder(AT_FDCWD, ".", "", folders, files);
     std::erase_if(g_written, [&](const auto& entry) { return !Named(files, entry.first); });
     for (std::string_view file : files) {
         if (g_written.find(file) != g_written.end()) continue;
@@ -201,10 +207,11 @@ const std::string& FreshScratchDir(std::initializer_list<std::string_view> folde
     }
     // A kept folder is there from the last input; the first input makes it,
     // and so does one after an input that changed it into something else.
+    unsigned bit = 1;
     for (std::string_view folder : folders) {
-        const std::string name(folder);
-        if (::mkdir(name.c_str(), 0755) != 0 && errno != EEXIST)
-            Broken(("mkdir " + name).c_str(), __FILE__, __LINE__);
+        if ((found & bit) == 0 && ::mkdir(std::string(folder).c_str(), 0755) != 0)
+            Broken(("mkdir " + std::string(folder)).c_str(), __FILE__, __LINE__);
+        bit <<= 1;
     }
     return g_scratch;
 }
@@ -242,13 +249,16 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
         ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         static_cast<std::size_t>(st.st_size) == bytes.size())
         return;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Written over and then cut to its length: on a memory file system a
+    // truncation to nothing frees the pages that the write takes again.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     bool ok = fd >= 0;
     for (std::size_t done = 0; ok && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         ok = n > 0;
         done += ok ? static_cast<std::size_t>(n) : 0;
     }
+    if (ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) ok = false;
     if (fd >= 0 && ::close(fd) != 0) ok = false;
     if (!ok) Broken(("write " + path).c_str(), __FILE__, __LINE__);
     if (written != g_written.end()) {
@@ -258,20 +268,26 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
 }
 
 bool Exists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
 }
 
 std::string ReadBytes(const std::string& path) {
     std::string bytes;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return bytes;
+    // The bytes its size promises, read in place; a size unknown or of
+    // nothing reads to the end.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[16384];
-    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
-        bytes.append(chunk, static_cast<std::size_t>(n));
+    const bool sized = ::fstat(fd, &st) == 0 && st.st_size > 0;
+    bytes.resize(sized ? static_cast<std::size_t>(st.st_size) : 16384);
+    std::size_t got = 0;
+    for (ssize_t n; (got < bytes.size() || !sized) &&
+                    (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0;) {
+        got += static_cast<std::size_t>(n);
+        if (!sized && got == bytes.size()) bytes.resize(2 * got);
+    }
+    bytes.resize(got);
     ::close(fd);
     return bytes;
 }
@@ -286,7 +302,9 @@ int OpenDescriptorCount() {
 }
 
 int LowestFreeDescriptor() {
-    const int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A copy of the error output takes the lowest free number, as an open would.
+    int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) ::close(fd);
     return fd;
 }
