@@ -189,7 +189,9 @@ void GatherWrite(File& file, const void* buffer, std::size_t n) {
 
 // Takes an open descriptor into the file; a directory, a FIFO or a device
 // where a regular file is wanted is "access denied", whatever the open said.
-void Adopt(File& file, int fd, const std::string& path, bool regularOnly, bool readOnly) {
+// What fstat found of it is left in `seen` where it is given.
+void Adopt(File& file, int fd, const std::string& path, bool regularOnly, bool readOnly,
+           struct stat* seen = nullptr) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         int err = errno;
@@ -206,6 +208,7 @@ void Adopt(File& file, int fd, const std::string& path, bool regularOnly, bool r
     file.path = path;
     file.size = st.st_size;
     file.readOnly = readOnly;
+    if (seen != nullptr) *seen = st;
 }
 
 mode_t CreatedFileMode() {
@@ -227,7 +230,10 @@ void ResetFileLayer() {
     FileLayer() = FileLayerControl{};
 }
 
-void OpenFile(File& file, const std::string& path, OpenMode mode) {
+namespace {
+
+// OpenFile, leaving what fstat found of the file in `st`.
+void OpenFileSeen(File& file, const std::string& path, OpenMode mode, struct stat& st) {
     // Non-blocking, so that opening a FIFO returns at once and is refused.
     int flags = O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
@@ -244,7 +250,14 @@ void OpenFile(File& file, const std::string& path, OpenMode mode) {
     if (OperationCounted(FileLayer().opens)) Fail("open", path);
     int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) Fail("open", path);
-    Adopt(file, fd, path, mode != OpenMode::kReadWrite, mode == OpenMode::kRead);
+    Adopt(file, fd, path, mode != OpenMode::kReadWrite, mode == OpenMode::kRead, &st);
+}
+
+}  // namespace
+
+void OpenFile(File& file, const std::string& path, OpenMode mode) {
+    struct stat st {};
+    OpenFileSeen(file, path, mode, st);
 }
 
 bool CreateNewFile(File& file, const std::string& path) {
@@ -332,11 +345,10 @@ bool CreateHeldFile(File& file, FileHold& hold, const std::string& path) {
 }
 
 void OpenHeldFile(File& file, const FileHold& hold, const std::string& path) {
-    OpenFile(file, path, OpenMode::kRead);
     struct stat held {
     }, opened{};
-    if (hold.fd >= 0 && (::fstat(hold.fd, &held) != 0 || ::fstat(file.fd, &opened) != 0 ||
-                         !SameFile(held, opened))) {
+    OpenFileSeen(file, path, OpenMode::kRead, opened);
+    if (hold.fd >= 0 && (::fstat(hold.fd, &held) != 0 || !SameFile(held, opened))) {
         ::close(file.fd);
         file.fd = -1;
         FatalErrno(ENOENT, "open " + path + " (replaced by another file)");
