@@ -26,9 +26,14 @@ std::string g_scratch;
 // in it. Made once: libFuzzer runs an input again, looking for a leak,
 // whenever it allocates more than it frees, so a write here must not
 // allocate but in place of what it frees.
+// Each is written through a descriptor kept open from one input to the
+// next, as long as the listing finds the file still there as the same file.
 struct WrittenFile {
     bool written = false;
     std::string bytes;
+    int fd = -1;
+    ino_t inode = 0;
+    bool listed = false;  // the last listing found it, as the file of fd
 };
 std::map<std::string, WrittenFile, std::less<>> g_written;
 
@@ -175,7 +180,19 @@ unsigned EmptyFolder(int base, const char* at, std::string_view folder,
                 found |= 1u << (kept - keepFolders.begin());
                 continue;
             }
-            if (e->d_type == DT_REG && NamedIn(keepFiles, folder, name)) continue;
+            if (e->d_type == DT_REG && NamedIn(keepFiles, folder, name)) {
+                char path[512];
+                if (folder.size() + name.size() <= sizeof path) {
+                    std::copy_n(folder.data(), folder.size(), path);
+                    std::copy_n(name.data(), name.size(), path + folder.size());
+                    const auto kept =
+                        g_written.find(std::string_view(path, folder.size() + name.size()));
+                    if (kept != g_written.end())
+                        kept->second.listed =
+                            kept->second.fd >= 0 && kept->second.inode == e->d_ino;
+                }
+                continue;
+            }
             if (e->d_type == DT_DIR || ::unlinkat(fd, e->d_name, 0) != 0)
                 RemoveEntry(fs::path(g_scratch) / folder / name);
         }
@@ -197,8 +214,13 @@ const std::string& FreshScratchDir(std::initializer_list<std::string_view> folde
         if (::chdir(g_scratch.c_str()) != 0)
             Broken("chdir into the scratch directory", __FILE__, __LINE__);
     }
+    for (auto& [path, file] : g_written) file.listed = false;
     const unsigned found = EmptyFolder(AT_FDCWD, ".", "", folders, files);
-    std::erase_if(g_written, [&](const auto& entry) { return !Named(files, entry.first); });
+    std::erase_if(g_written, [&](const auto& entry) {
+        if (Named(files, entry.first)) return false;
+        if (entry.second.fd >= 0) ::close(entry.second.fd);
+        return true;
+    });
     for (std::string_view file : files) {
         if (g_written.find(file) != g_written.end()) continue;
         // Held on the heap from the start: a short string growing out of the
@@ -240,31 +262,52 @@ void CloseProgramFiles(Program& p) {
     close(p.words.list);
 }
 
+namespace {
+
+bool WriteAllAt(int fd, std::string_view bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    // Cut to its length rather than truncated first: on a memory file system
+    // a truncation to nothing frees the pages that the write takes again.
+    return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+}
+
+}  // namespace
+
 void WriteBytes(const std::string& path, std::string_view bytes) {
-    const auto written = g_written.find(path);
+    const auto kept = g_written.find(path);
+    if (kept == g_written.end()) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const bool ok = fd >= 0 && WriteAllAt(fd, bytes);
+        if (fd < 0 || ::close(fd) != 0 || !ok)
+            Broken(("write " + path).c_str(), __FILE__, __LINE__);
+        return;
+    }
+    WrittenFile& file = kept->second;
     // The program may have deleted it (a result window closed deletes its
-    // file); it changes no file it keeps.
+    // file) or put another in its place; it changes no file it keeps.
     struct stat st {};
-    if (written != g_written.end() && written->second.written && written->second.bytes == bytes &&
-        ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+    if (file.listed && file.written && file.bytes == bytes && ::fstat(file.fd, &st) == 0 &&
         static_cast<std::size_t>(st.st_size) == bytes.size())
         return;
-    // Written over and then cut to its length: on a memory file system a
-    // truncation to nothing frees the pages that the write takes again.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        ok = n > 0;
-        done += ok ? static_cast<std::size_t>(n) : 0;
+    if (!file.listed && file.fd >= 0) {
+        ::close(file.fd);
+        file.fd = -1;
     }
-    if (ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) ok = false;
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    if (!ok) Broken(("write " + path).c_str(), __FILE__, __LINE__);
-    if (written != g_written.end()) {
-        written->second.bytes.assign(bytes);
-        written->second.written = true;
+    if (file.fd < 0) {
+        file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+            Broken(("open " + path).c_str(), __FILE__, __LINE__);
+        file.inode = st.st_ino;
+        file.listed = true;
     }
+    if (!WriteAllAt(file.fd, bytes)) Broken(("write " + path).c_str(), __FILE__, __LINE__);
+    file.bytes.assign(bytes);
+    file.written = true;
 }
 
 bool Exists(const std::string& path) {

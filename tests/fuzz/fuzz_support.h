@@ -51,7 +51,9 @@ std::vector<std::string> Lines(std::string_view text, std::size_t maxCount);
 void CloseProgramFiles(Program& p);
 
 // Writes the file with these bytes; a file FreshScratchDir kept that still
-// holds them from the input before is left alone.
+// holds them from the input before is left alone. A kept file is written
+// through a descriptor the harness holds from one input to the next (one
+// descriptor for each, open before the first input's program starts).
 void WriteBytes(const std::string& path, std::string_view bytes);
 bool Exists(const std::string& path);
 std::string ReadBytes(const std::string& path);
