@@ -5,7 +5,6 @@
 // --check accepts.
 //
 // Input: one byte that picks the fanout, then the source.
-#include <algorithm>
 #include <string_view>
 
 #include "builder.h"
@@ -78,6 +77,20 @@ FUZZ_CHECKS_ONLY void CheckTreeShape(const BuildOutput& out, int fanout) {
     }
 }
 
+// Plain loops: a library template would be a function of its own, with the
+// coverage hooks the attribute keeps out of these.
+FUZZ_CHECKS_ONLY std::size_t LineCount(std::string_view source) {
+    std::size_t lines = 1;
+    for (char c : source) lines += c == '\n';
+    return lines;
+}
+
+FUZZ_CHECKS_ONLY bool HasLatinLetter(std::string_view source) {
+    bool latin = false;
+    for (char c : source) latin |= (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return latin;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -90,8 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!tools::BuildFromSource(source, fanout, out, err)) {
         FUZZ_CHECK(!err.message.empty());
         FUZZ_CHECK(err.line >= 0 && err.column >= 0);
-        FUZZ_CHECK(static_cast<std::size_t>(err.line) <=
-                   static_cast<std::size_t>(std::count(source.begin(), source.end(), '\n')) + 1);
+        FUZZ_CHECK(static_cast<std::size_t>(err.line) <= LineCount(source));
         return 0;
     }
     CheckIndexFile(out);
@@ -102,9 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // neutral punctuation across a left-to-right run onto a word's edge, which
     // no reading back from visual order undoes: that one disagreement is known
     // where a Latin letter stands in the source.
-    const bool latin = std::any_of(source.begin(), source.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
+    const bool latin = HasLatinLetter(source);
     for (const std::string& violation : tools::CheckDataFiles(out.index, out.tree, out.list)) {
         if (latin && violation.find("is not in entry") != std::string::npos) continue;
         fuzz::Broken(("built files fail the check: " + violation).c_str(), __FILE__, __LINE__);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -143,6 +144,10 @@ struct TextNormaliser {
     }
 
     bool Take(char32_t c, int index) {
+        // Printable ASCII but the blank and 'A' stands as it is, a digit as
+        // the Persian one.
+        if (c > U' ' && c < 0x7F && c != U'A')
+            return Keep(c >= U'0' && c <= U'9' ? U'\u06F0' + (c - U'0') : c, index);
         // The code page's letters, most of any text, stand as they are.
         if (!IsCodePageLetter(c)) {
             if (IsDiacritic(c) || IsFormattingMark(c)) return true;
@@ -172,6 +177,11 @@ struct TextNormaliser {
                 return Fail(index, message);
             }
         }
+        return Keep(c, index);
+    }
+
+    // A character that takes a byte.
+    bool Keep(char32_t c, int index) {
         blankRun = 0;
         if (++bytes > kMaxTextBytes)
             return Fail(index, "text wraps into more than " + std::to_string(kMaxTextLines) +
@@ -183,20 +193,18 @@ struct TextNormaliser {
     // A lone character as it is; a letter with marks composed first, each
     // character of the result standing at the column of the one it replaces.
     bool TakeCluster(std::string_view utf8, const Cluster& cluster) {
-        if (cluster.count == 0) return true;
+        if (cluster.count <= 1) return cluster.count == 0 || Take(cluster.first, cluster.index);
+        return TakeComposed(utf8, cluster);
+    }
+
+    bool TakeComposed(std::string_view utf8, const Cluster& cluster) {
         const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()) + cluster.begin;
         const utf8proc_ssize_t length = cluster.end - cluster.begin;
         utf8proc_int32_t composed[kMaxCluster * 4];
-        utf8proc_ssize_t n = 0;
-        if (cluster.count == 1) {
-            composed[0] = static_cast<utf8proc_int32_t>(cluster.first);
-            n = 1;
-        } else {
-            const auto options = static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
-            n = utf8proc_decompose(bytes, length, composed, kMaxCluster * 4, options);
-            if (n < 0 || n > kMaxCluster * 4) return Fail(cluster.index, "invalid UTF-8");
-            n = utf8proc_normalize_utf32(composed, n, options);
-        }
+        const auto options = static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
+        utf8proc_ssize_t n = utf8proc_decompose(bytes, length, composed, kMaxCluster * 4, options);
+        if (n < 0 || n > kMaxCluster * 4) return Fail(cluster.index, "invalid UTF-8");
+        n = utf8proc_normalize_utf32(composed, n, options);
         for (utf8proc_ssize_t k = 0; k < n; ++k) {
             const int index =
                 cluster.index + static_cast<int>(std::min<utf8proc_ssize_t>(k, cluster.count - 1));
@@ -212,6 +220,15 @@ bool IsValidUtf8(std::string_view bytes, std::size_t& badOffset) {
     const auto* at = reinterpret_cast<const utf8proc_uint8_t*>(bytes.data());
     std::size_t i = 0;
     while (i < bytes.size()) {
+        // ASCII, most of a source's bytes, eight at a time.
+        std::uint64_t eight = 0;
+        if (i + sizeof eight <= bytes.size()) {
+            std::memcpy(&eight, bytes.data() + i, sizeof eight);
+            if ((eight & 0x8080808080808080) == 0) {
+                i += sizeof eight;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;

@@ -4,6 +4,7 @@
 #include "source_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "format/file_format.h"
 #include "normalise.h"
@@ -54,6 +55,20 @@ std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
+}
+
+// The lines of a source, by memchr, for the room its entries take.
+std::size_t LineCount(std::string_view source) {
+    std::size_t lines = 1;
+    const char* at = source.data();
+    const char* const end = at + source.size();
+    while (at != end) {
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (at == nullptr) break;
+        ++lines;
+        ++at;
+    }
+    return lines;
 }
 
 bool IsSkipped(std::string_view raw) {
@@ -163,7 +178,7 @@ bool ReadSource(std::string_view tsv, std::vector<SourceEntry>& entries, BuildEr
     if (tsv.substr(0, 3) == "\xEF\xBB\xBF") tsv.remove_prefix(3);
     bool headerSeen = false;
     int lineNo = 0;
-    entries.reserve(std::count(tsv.begin(), tsv.end(), '\n') + 1);
+    entries.reserve(LineCount(tsv));
     std::vector<Field> fields;
     while (!tsv.empty()) {
         ++lineNo;
