@@ -47,8 +47,9 @@ inline std::int32_t Int32Stored(const std::uint8_t* at) {
 
 // The value of a stored number field: leading blanks, an optional sign, then
 // digits to the end of the field; anything else (a trailing blank too) is 0.
-// Inline, for readers of many fields of one known width.
-inline std::int32_t ParseNumberField(const std::uint8_t* field, int width) {
+// Always inline, for readers of many fields of one known width (so each
+// copy is also built as the code that reads them).
+[[gnu::always_inline]] inline std::int32_t ParseNumberField(const std::uint8_t* field, int width) {
     int i = 0;
     while (i < width && field[i] == ' ') ++i;
     bool negative = false;
