@@ -150,21 +150,44 @@ bool NamedIn(std::initializer_list<std::string_view> paths, std::string_view fol
     });
 }
 
+// The scratch folder and the kept folders in it, each open from one input to
+// the next: listed again from the start, not opened and closed every time.
+int g_scratchFd = -1;
+struct HeldFolder {
+    int fd = -1;
+    ino_t inode = 0;  // as the listing of the scratch folder gives it
+};
+std::map<std::string, HeldFolder, std::less<>> g_folders;
+
+// The kept folder the listing entry `e` of the folder `base` names, open.
+int HeldFolderFd(int base, const dirent64& e) {
+    const std::string_view name = e.d_name;
+    auto held = g_folders.find(name);
+    if (held == g_folders.end()) held = g_folders.emplace(std::string(name), HeldFolder{}).first;
+    HeldFolder& folder = held->second;
+    if (folder.fd >= 0 && folder.inode == e.d_ino) return folder.fd;
+    if (folder.fd >= 0) ::close(folder.fd);
+    folder.fd = ::openat(base, e.d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    folder.inode = e.d_ino;
+    if (folder.fd < 0) Broken(("open the folder " + std::string(name)).c_str(), __FILE__, __LINE__);
+    return folder.fd;
+}
+
 // Empties the folder `folder` (relative to the scratch directory, empty or
-// ending in a slash) that the descriptor `base` and the name `at` lead to:
-// plain files are unlinked where they are, and only what resists that (a
-// folder, a file in a folder without write permission) takes the general way.
-// The folders named in `keepFolders` are emptied in turn and stay, and the
-// files named in `keepFiles` (paths from the scratch directory) stay as they
-// are. Nothing but the directory listing and the unlinks, which are most of
-// what a harness pays for its files between inputs; the listing is read into
-// the stack, as opendir would allocate 32 KB for each folder each time.
+// ending in a slash) that the descriptor `fd` is open on: plain files are
+// unlinked where they are, and only what resists that (a folder, a file in a
+// folder without write permission) takes the general way. The folders named
+// in `keepFolders` are emptied in turn and stay, and the files named in
+// `keepFiles` (paths from the scratch directory) stay as they are. Nothing
+// but the directory listing and the unlinks, which are most of what a harness
+// pays for its files between inputs; the listing is read into the stack, as
+// opendir would allocate 32 KB for each folder each time.
 // Returns which of keepFolders were there (bit i for the i-th).
-unsigned EmptyFolder(int base, const char* at, std::string_view folder,
+unsigned EmptyFolder(int fd, std::string_view folder,
                      std::initializer_list<std::string_view> keepFolders,
                      std::initializer_list<std::string_view> keepFiles) {
-    const int fd = ::openat(base, at, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) Broken(("open the folder " + std::string(folder)).c_str(), __FILE__, __LINE__);
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        Broken(("list the folder " + std::string(folder)).c_str(), __FILE__, __LINE__);
     alignas(dirent64) char listing[4096];
     unsigned found = 0;
     for (ssize_t got; (got = ::getdents64(fd, listing, sizeof listing)) > 0;) {
@@ -176,7 +199,7 @@ unsigned EmptyFolder(int base, const char* at, std::string_view folder,
             const auto kept = std::find(keepFolders.begin(), keepFolders.end(), name);
             if (e->d_type == DT_DIR && folder.empty() && kept != keepFolders.end()) {
                 const std::string inner = std::string(name) + "/";
-                EmptyFolder(fd, e->d_name, inner, {}, keepFiles);
+                EmptyFolder(HeldFolderFd(fd, *e), inner, {}, keepFiles);
                 found |= 1u << (kept - keepFolders.begin());
                 continue;
             }
@@ -197,7 +220,6 @@ unsigned EmptyFolder(int base, const char* at, std::string_view folder,
                 RemoveEntry(fs::path(g_scratch) / folder / name);
         }
     }
-    ::close(fd);
     return found;
 }
 
@@ -213,9 +235,11 @@ const std::string& FreshScratchDir(std::initializer_list<std::string_view> folde
         // The program never changes folder, and neither does a harness.
         if (::chdir(g_scratch.c_str()) != 0)
             Broken("chdir into the scratch directory", __FILE__, __LINE__);
+        g_scratchFd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (g_scratchFd < 0) Broken("open the scratch directory", __FILE__, __LINE__);
     }
     for (auto& [path, file] : g_written) file.listed = false;
-    const unsigned found = EmptyFolder(AT_FDCWD, ".", "", folders, files);
+    const unsigned found = EmptyFolder(g_scratchFd, "", folders, files);
     std::erase_if(g_written, [&](const auto& entry) {
         if (Named(files, entry.first)) return false;
         if (entry.second.fd >= 0) ::close(entry.second.fd);
