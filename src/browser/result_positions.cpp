@@ -30,21 +30,23 @@ bool MakeResultPositions(const LevelPositions& index, WindowSlot& w) {
     const std::optional<FileStamp> stamp = StampOf(file);
     if (!stamp || stamp->size != FileSize(file)) return false;
 
-    constexpr std::int64_t kPerRead = 8192;
-    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kPerRead * kResultEntryLength]);
+    // Up to 8,192 entries a read, and no more room than the file's entries.
+    const std::int64_t perRead = std::min<std::int64_t>(8192, count);
+    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[perRead * kResultEntryLength]);
     std::vector<std::uint8_t>& classes = w.levelPositions.classes;
     classes.resize(static_cast<std::size_t>(count));
     const auto records = static_cast<std::uint32_t>(PositionedEntries(index));
-    for (std::int64_t first = 0; first < count; first += kPerRead) {
+    for (std::int64_t first = 0; first < count; first += perRead) {
         const std::int64_t offset = kResultHeaderLength + first * kResultEntryLength;
+        const std::int64_t n = std::min(perRead, count - first);
         const auto wanted = static_cast<std::size_t>(
-            std::min<std::int64_t>(kPerRead * kResultEntryLength, FileSize(file) - offset));
+            std::min<std::int64_t>(n * kResultEntryLength, FileSize(file) - offset));
         if (ReadAt(file, offset, buffer.get(), wanted) != wanted) {
             w.levelPositions = LevelPositions{};
             return false;
         }
-        std::fill(buffer.get() + wanted, buffer.get() + kPerRead * kResultEntryLength, 0);
-        const std::int64_t n = std::min(kPerRead, count - first);
+        // A short last entry has zeros after its bytes.
+        std::fill(buffer.get() + wanted, buffer.get() + n * kResultEntryLength, 0);
         for (std::int64_t i = 0; i < n; ++i) {
             const auto record =
                 static_cast<std::uint32_t>(Int32Stored(buffer.get() + i * kResultEntryLength));

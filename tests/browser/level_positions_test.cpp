@@ -229,7 +229,8 @@ TEST(LevelPositions, ShownResultsMatchAWalk) {
 // Result files of every shape the keys meet: entries over the whole index in
 // both kinds, hidden runs longer than a block, runs naming no record (before
 // the index, just past it, far past it) after shown and after hidden entries,
-// and a short last entry.
+// and a short last entry, in a file of a few entries and in one of more than
+// one read takes.
 std::vector<std::string> ResultFiles(int records) {
     auto entry = [](std::int64_t record, std::uint8_t mark, std::uint8_t kind) {
         std::string bytes;
@@ -259,6 +260,9 @@ std::vector<std::string> ResultFiles(int records) {
     }
     files.push_back(runs);
     files.push_back(mixed.substr(0, 6 * 200 + 3));  // cut inside an entry
+    std::string longer;  // more entries than one read of the file takes, cut inside the last
+    for (int i = 0; i < 10; ++i) longer += mixed;
+    files.push_back(longer + mixed.substr(0, 2));
     std::string none;
     for (int i = 0; i < 130; ++i) none += entry(-1 - i, '*', 2);
     files.push_back(none + entry(0, '*', 2) + none);
