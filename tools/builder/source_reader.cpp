@@ -134,7 +134,11 @@ bool CheckHeader(const std::vector<Field>& fields, int line, BuildError& err) {
     return Fail(err, line, 1, "expected the header row 'level<TAB>main<TAB>sub<TAB>part<TAB>text'");
 }
 
-bool ReadEntry(const std::vector<Field>& fields, int line, SourceEntry& e, BuildError& err) {
+// The text is normalised into `text`, kept from line to line, and copied to
+// the entry at its length: grown in place, each entry's own would take
+// several blocks on its way and keep up to twice its room.
+bool ReadEntry(const std::vector<Field>& fields, int line, SourceEntry& e, std::u32string& text,
+               BuildError& err) {
     if (fields.size() < kColumns) {
         const Field& last = fields.back();
         return Fail(err, line, last.column + CharactersIn(last.bytes),
@@ -145,11 +149,14 @@ bool ReadEntry(const std::vector<Field>& fields, int line, SourceEntry& e, Build
                     "too many columns (a tab inside the text?)");
     e.line = line;
     e.textColumn = fields[4].column;
-    return ReadMark(fields[0], line, e.mark, err) &&
-           ReadNumber(fields[1], kRecordMainWidth, "main", line, e.mainNo, err) &&
-           ReadNumber(fields[2], kRecordSubWidth, "sub", line, e.subNo, err) &&
-           ReadNumber(fields[3], kRecordPartWidth, "part", line, e.partNo, err) &&
-           NormaliseText(fields[4].bytes, line, fields[4].column, e.text, err);
+    if (!ReadMark(fields[0], line, e.mark, err) ||
+        !ReadNumber(fields[1], kRecordMainWidth, "main", line, e.mainNo, err) ||
+        !ReadNumber(fields[2], kRecordSubWidth, "sub", line, e.subNo, err) ||
+        !ReadNumber(fields[3], kRecordPartWidth, "part", line, e.partNo, err) ||
+        !NormaliseText(fields[4].bytes, line, fields[4].column, text, err))
+        return false;
+    e.text = text;
+    return true;
 }
 
 // What the browser and the search rely on: a title before any line that
@@ -180,6 +187,7 @@ bool ReadSource(std::string_view tsv, std::vector<SourceEntry>& entries, BuildEr
     int lineNo = 0;
     entries.reserve(LineCount(tsv));
     std::vector<Field> fields;
+    std::u32string text;
     while (!tsv.empty()) {
         ++lineNo;
         const std::size_t nl = tsv.find('\n');
@@ -197,7 +205,7 @@ bool ReadSource(std::string_view tsv, std::vector<SourceEntry>& entries, BuildEr
             continue;
         }
         SourceEntry e;
-        if (!ReadEntry(fields, lineNo, e, err) ||
+        if (!ReadEntry(fields, lineNo, e, text, err) ||
             !CheckOrder(fields, e, entries.empty() ? nullptr : &entries.back(), err))
             return false;
         entries.push_back(std::move(e));
