@@ -15,6 +15,11 @@
 // mirrored in the right-to-left text around it, so a first reading may leave
 // brackets unpaired that the visual text shows paired; such a reading gives
 // way to one made with those pairs whole, when that one lays out alike.
+//
+// Two kinds of line are decided from their bytes before any guess: one with
+// nothing that stands left to right is right to left throughout, and one
+// that shows a byte only a left-to-right run draws where no such run can
+// stand has no reading, so only its first guess is made.
 #include "code_page_text.h"
 
 #include <fribidi.h>
@@ -63,6 +68,33 @@ Utf8Slot SlotOf(const std::u32string& text) {
 
 enum class BracketSide : std::uint8_t { kNone, kOpens, kCloses };
 
+// What a byte's type does to the levels around it, for the lines decided
+// from their bytes: it stands left to right (Latin letters and numbers, at
+// level 2 in a right-to-left paragraph), right to left, or it is neutral
+// (separators and terminators with no number beside them are neutrals too).
+// A type of any other kind leaves every line to the search.
+enum class Strength : std::uint8_t { kNeutral, kLeftToRight, kRightToLeft, kOther };
+
+Strength StrengthOf(FriBidiCharType type) {
+    switch (type) {
+        case FRIBIDI_TYPE_LTR:
+        case FRIBIDI_TYPE_EN:
+        case FRIBIDI_TYPE_AN:
+            return Strength::kLeftToRight;
+        case FRIBIDI_TYPE_RTL:
+        case FRIBIDI_TYPE_AL:
+            return Strength::kRightToLeft;
+        case FRIBIDI_TYPE_WS:
+        case FRIBIDI_TYPE_ON:
+        case FRIBIDI_TYPE_CS:
+        case FRIBIDI_TYPE_ES:
+        case FRIBIDI_TYPE_ET:
+            return Strength::kNeutral;
+        default:
+            return Strength::kOther;
+    }
+}
+
 // What each code page byte is to the layout and to the UTF-8 output.
 struct ByteFacts {
     // The character FriBidi sees for a byte: its letter, or what it draws.
@@ -78,6 +110,14 @@ struct ByteFacts {
     std::array<BracketSide, 256> bracketSide{};
     std::array<FriBidiBracketType, 256> bracketId{};
     std::array<bool, 256> needsBidi{};  // Latin, digits, mirrored neutrals
+    std::array<Strength, 256> strength{};
+    // Neither the byte nor what it draws at an odd level stands left to
+    // right: a line of such bytes is at level 1 throughout.
+    std::array<bool, 256> staysRightToLeft{};
+    // A neutral, not a bracket, that no byte draws at an odd level (the byte
+    // that stands for nothing is laid out as a blank, and a right-to-left run
+    // draws the blank's own byte): it shows only inside a left-to-right run.
+    std::array<bool, 256> onlyLeftToRight{};
     std::array<bool, 256> leftToRight{}, rightToLeft{};
     std::array<Utf8Slot, 256> utf8;  // U+FFFD for a byte that stands for nothing
     // A ZWNJ stood between a letter written in a separate form that could
@@ -115,6 +155,21 @@ ByteFacts MakeByteFacts() {
         if (t != FRIBIDI_NO_BRACKET)
             f.bracketSide[i] =
                 FRIBIDI_IS_BRACKET_OPEN(t) ? BracketSide::kOpens : BracketSide::kCloses;
+    }
+    std::array<bool, 256> drawnAtOdd{};
+    for (int i = 0; i < 256; ++i) {
+        f.strength[i] = StrengthOf(f.type[i]);
+        drawnAtOdd[static_cast<std::uint8_t>(f.drawnAt[1][i])] = true;
+    }
+    const auto rightToLeftOrNeutral = [&f](std::uint8_t b) {
+        return f.strength[b] == Strength::kRightToLeft || f.strength[b] == Strength::kNeutral;
+    };
+    for (int i = 0; i < 256; ++i) {
+        const auto b = static_cast<std::uint8_t>(i);
+        f.staysRightToLeft[i] = rightToLeftOrNeutral(b) &&
+                                rightToLeftOrNeutral(static_cast<std::uint8_t>(f.drawnAt[1][i]));
+        f.onlyLeftToRight[i] = !drawnAtOdd[i] && f.strength[i] == Strength::kNeutral &&
+                               f.bracketSide[i] == BracketSide::kNone;
     }
     f.zwnjUtf8 = SlotOf(std::u32string(1, kZwnj));
     return f;
@@ -506,10 +561,80 @@ bool NeedsBidi(std::string_view visual) {
     return false;
 }
 
-// Every reading order that lays out to the visual bytes, or only the first.
-std::vector<std::string> SearchReadings(std::string_view visual, bool all, Reader& r) {
+// With nothing left to right in a right-to-left paragraph every neutral
+// resolves right to left, and so does a bracket pair: each byte stands at
+// level 1, reversed and mirrored. Every guess is made of such bytes and is
+// laid out so too, and mirroring is one to one on the bytes a guess is made
+// of, so this is the one reading (or the first guess, where a byte it shows
+// lays out to no byte and no guess lays out).
+bool StaysRightToLeft(std::string_view visual) {
+    const ByteFacts& f = Facts();
+    for (const char c : visual)
+        if (!f.staysRightToLeft[static_cast<std::uint8_t>(c)]) return false;
+    return true;
+}
+
+std::string MirroredReverse(std::string_view visual) {
+    const ByteFacts& f = Facts();
+    std::string reading = Reversed(visual);
+    for (char& c : reading) c = MirroredByte(f, c, 1);
+    return reading;
+}
+
+// Whether the visual text shows a byte that only a left-to-right run draws
+// where no left-to-right run can hold it: then no reading lays out to it.
+// Such a byte is a neutral, and a neutral stands at level 2 only between two
+// things resolved left to right within its run, which lies in the visual text
+// as in the reading. Each of those is a Latin letter or a number, or a
+// bracket or separator resolved so by one further along the run; only a
+// closing bracket on its right may be resolved so by what lies before it.
+// So, passing over neutrals, a Latin letter or a number must come on each
+// side (on the right, or a closing bracket) before anything right to left or
+// the end of the line.
+bool NoRunHoldsWhatItShows(std::string_view visual, Reader& r) {
+    const ByteFacts& f = Facts();
+    const std::size_t n = visual.size();
+    std::vector<std::uint8_t>& rightAllows = r.inRun;
+    rightAllows.resize(n);
+    bool allows = false;
+    bool onlyInRuns = false;
+    for (std::size_t i = n; i-- > 0;) {
+        rightAllows[i] = allows;
+        const std::uint8_t b = At(visual, i);
+        switch (f.strength[b]) {
+            case Strength::kLeftToRight:
+                allows = true;
+                break;
+            case Strength::kRightToLeft:
+                allows = false;
+                break;
+            case Strength::kNeutral:
+                allows = allows || f.bracketSide[b] == BracketSide::kCloses;
+                onlyInRuns = onlyInRuns || f.onlyLeftToRight[b];
+                break;
+            case Strength::kOther:
+                return false;
+        }
+    }
+    if (!onlyInRuns) return false;
+    allows = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t b = At(visual, i);
+        if (f.onlyLeftToRight[b] && !(allows && rightAllows[i])) return true;
+        if (f.strength[b] != Strength::kNeutral) allows = f.strength[b] == Strength::kLeftToRight;
+    }
+    return false;
+}
+
+// Every reading order that lays out to the visual bytes, or only the first;
+// with decide, the lines that their bytes decide are not searched.
+std::vector<std::string> SearchReadings(std::string_view visual, bool all, bool decide, Reader& r) {
     // Lam-alef is one glyph: its two letters stand in reading order anyway.
     std::vector<std::string> readings;
+    if (decide && NoRunHoldsWhatItShows(visual, r)) {
+        readings.push_back(GuessLogical(visual, RunRule::kLevels, r));
+        return readings;
+    }
     std::string firstGuess;
     for (RunRule rule : {RunRule::kLevels, RunRule::kAcrossAll, RunRule::kAcrossWords,
                          RunRule::kTight, RunRule::kNone}) {
@@ -534,10 +659,11 @@ std::vector<std::string> SearchReadings(std::string_view visual, bool all, Reade
     return readings;
 }
 
-std::vector<std::string> Readings(std::string_view visual, bool all) {
+std::vector<std::string> Readings(std::string_view visual, bool all, bool decide = true) {
     if (!NeedsBidi(visual)) return {Reversed(visual)};
+    if (decide && StaysRightToLeft(visual)) return {MirroredReverse(visual)};
     static thread_local Reader reader;
-    std::vector<std::string> readings = SearchReadings(visual, all, reader);
+    std::vector<std::string> readings = SearchReadings(visual, all, decide, reader);
     // The guesses go with their line; only their room is kept.
     reader.firstGuessCount = 0;
     reader.trialCount = 0;
@@ -573,6 +699,10 @@ std::string Utf8OfLogical(std::string_view bytes) {
 
 std::vector<std::string> LogicalReadingsOfVisual(std::string_view visual) {
     return Readings(visual, true);
+}
+
+std::vector<std::string> SearchedReadingsOfVisual(std::string_view visual, bool all) {
+    return Readings(visual, all, false);
 }
 
 std::string LogicalOfVisual(std::string_view visual) {

@@ -31,4 +31,8 @@ std::string LogicalOfVisual(std::string_view bytes);
 // to these bytes, the one LogicalOfVisual gives first. Never empty.
 std::vector<std::string> LogicalReadingsOfVisual(std::string_view bytes);
 
+// The same found by guessing for every line, none decided from its bytes
+// alone (every reading, or only the first); tests hold the two alike.
+std::vector<std::string> SearchedReadingsOfVisual(std::string_view bytes, bool all);
+
 }  // namespace fehrest::tools
