@@ -27,7 +27,7 @@ std::vector<std::string> BuiltTitles() {
     std::vector<std::string> titles;
     for (const std::string& source : {SampleSource(), SyntheticIndexSource(600, 3)})
         for (const IndexRecordView& r : ReadIndexRecords(BuildOrFail(source).index))
-            titles.push_back(TitleText(r));
+            titles.emplace_back(TitleText(r));
     return titles;
 }
 

@@ -29,7 +29,6 @@
 #include <cctype>
 #include <cstring>
 #include <numeric>
-#include <optional>
 #include <vector>
 
 #include "normalise.h"
@@ -185,10 +184,9 @@ std::uint8_t At(std::string_view bytes, std::size_t i) {
 }
 
 // Copied whole, then turned in place: no step a byte that checks for room.
-std::string Reversed(std::string_view bytes) {
-    std::string reversed(bytes);
+void Reverse(std::string_view bytes, std::string& reversed) {
+    reversed.assign(bytes);
     std::reverse(reversed.begin(), reversed.end());
-    return reversed;
 }
 
 // FriBidi's arrays for one text of a right-to-left paragraph, kept between
@@ -297,9 +295,18 @@ struct FirstGuess {
     std::string unmirrored, guess;
 };
 
+// The working state of reading one line, kept from line to line so that
+// its strings and arrays keep their room: a dump reads every title.
 struct Reader {
     Layout layout;
     std::vector<std::uint8_t> inRun;
+    std::string reversed;           // the visual text reversed
+    std::string turned;             // a guess's bytes before its brackets are unmirrored
+    std::string guess, firstGuess;  // the search's guess at hand and its first one
+    std::string paired;             // a guess made with the visual pairs of brackets whole
+    // The line's readings are the first so many.
+    std::vector<std::string> readings;
+    std::size_t readingCount = 0;
     std::vector<FriBidiBracketType> brackets;                // a stack of brackets not yet paired
     std::vector<std::size_t> openAt;                         // where those of the visual text stand
     std::vector<std::pair<std::size_t, std::size_t>> pairs;  // of the visual text
@@ -319,8 +326,8 @@ T& NextSlot(std::vector<T>& slots, std::size_t& count) {
 
 // The reversed text with the runs marked in r.inRun (positions of the
 // reversed text) turned back.
-std::string TurnRunsBack(std::string_view visual, const Reader& r) {
-    std::string guess = Reversed(visual);
+void TurnRunsBack(std::string_view visual, const Reader& r, std::string& guess) {
+    Reverse(visual, guess);
     const std::vector<std::uint8_t>& inRun = r.inRun;
     const std::size_t n = guess.size();
     std::size_t i = 0;
@@ -334,30 +341,29 @@ std::string TurnRunsBack(std::string_view visual, const Reader& r) {
         std::reverse(guess.begin() + i, guess.begin() + end);
         i = end;
     }
-    return guess;
 }
 
 // The same, with the brackets mirrored where the guess's own levels put them
-// right to left.
-std::string GuessFromRuns(std::string_view visual, Reader& r) {
-    std::string guess = TurnRunsBack(visual, r);
+// right to left. The guess stays the line's until the next line.
+const std::string& GuessFromRuns(std::string_view visual, Reader& r) {
+    TurnRunsBack(visual, r, r.turned);
     for (std::size_t k = 0; k < r.firstGuessCount; ++k)
-        if (r.firstGuesses[k].unmirrored == guess) return r.firstGuesses[k].guess;
+        if (r.firstGuesses[k].unmirrored == r.turned) return r.firstGuesses[k].guess;
     FirstGuess& made = NextSlot(r.firstGuesses, r.firstGuessCount);
-    made.unmirrored = guess;
-    made.guess = guess;
-    ResolveLevels(guess, r.layout);
+    made.unmirrored = r.turned;
+    made.guess = r.turned;
+    ResolveLevels(r.turned, r.layout);
     MirrorBytes(made.guess, r.layout.levels);
     return made.guess;
 }
 
 // The reversed text with its left-to-right runs turned back.
-std::string GuessLogical(std::string_view visual, RunRule rule, Reader& r) {
+const std::string& GuessLogical(std::string_view visual, RunRule rule, Reader& r) {
     std::vector<std::uint8_t>& inRun = r.inRun;
     if (rule == RunRule::kLevels) {
-        const std::string reversed = Reversed(visual);
-        ResolveLevels(reversed, r.layout);
-        inRun.resize(reversed.size());
+        Reverse(visual, r.reversed);
+        ResolveLevels(r.reversed, r.layout);
+        inRun.resize(r.reversed.size());
         std::uint8_t* in = inRun.data();
         for (const FriBidiLevel level : r.layout.levels)
             *in++ = kInLeftToRightRun[static_cast<std::uint8_t>(level)];
@@ -490,15 +496,16 @@ void PlacePairs(std::string_view visual, bool takeIn, Reader& r) {
 // algorithm places them.
 enum class PairRule { kTakeIn, kTakeOut, kLevelsOfPairs };
 
-std::string GuessWithPairs(std::string_view visual, const std::string& reading, PairRule rule,
-                           Reader& r) {
+// Into r.paired.
+void GuessWithPairs(std::string_view visual, const std::string& reading, PairRule rule, Reader& r) {
     const ByteFacts& f = Facts();
     Layout& l = r.layout;
     std::vector<std::uint8_t>& inRun = r.inRun;
     const std::size_t n = visual.size();
     inRun.resize(n);
     if (rule == PairRule::kLevelsOfPairs) {
-        std::string reversed = Reversed(visual);
+        std::string& reversed = r.reversed;
+        Reverse(visual, reversed);
         for (const auto& [open, close] : r.pairs) {
             reversed[n - 1 - open] = MirroredByte(f, reversed[n - 1 - open], 1);
             reversed[n - 1 - close] = MirroredByte(f, reversed[n - 1 - close], 1);
@@ -513,41 +520,55 @@ std::string GuessWithPairs(std::string_view visual, const std::string& reading, 
         std::reverse(inRun.begin(), inRun.end());
     }
     // What the runs leave is right to left, so mirrored.
-    std::string guess = TurnRunsBack(visual, r);
+    std::string& guess = r.paired;
+    TurnRunsBack(visual, r, guess);
     for (std::size_t i = 0; i < n; ++i)
         if (!inRun[i]) guess[i] = MirroredByte(f, guess[i], 1);
-    return guess;
 }
 
-// The guess, or one it refines to within a few steps, when it lays out to the
-// visual text.
-std::optional<std::string> Refined(std::string_view visual, std::string guess, Reader& r) {
+// Whether the guess of r.paired, or one it refines to within a few steps
+// (left there), lays out to the visual text.
+bool Refined(std::string_view visual, Reader& r) {
     for (int step = 0; step < kRefineSteps; ++step) {
-        const Trial& t = Try(visual, guess, r);
-        if (t.laysOut) return guess;
-        if (t.refined == guess) break;
-        guess = t.refined;
+        const Trial& t = Try(visual, r.paired, r);
+        if (t.laysOut) return true;
+        if (t.refined == r.paired) break;
+        r.paired = t.refined;
     }
-    return std::nullopt;
+    return false;
+}
+
+std::string& NextReading(Reader& r) {
+    return NextSlot(r.readings, r.readingCount);
+}
+
+bool FoundAlready(const std::string& reading, const Reader& r) {
+    const auto found = r.readings.begin() + static_cast<std::ptrdiff_t>(r.readingCount);
+    return std::find(r.readings.begin(), found, reading) != found;
 }
 
 // Of reading orders that all lay out alike, one whose brackets pair is the one
 // meant: the first reading, or the first of the ones made with the visual
 // pairs whole that leaves fewer brackets unpaired. A first reading that does
 // not lay out (none was found) gives way to any such one that does.
-void PreferPairedBrackets(std::string_view visual, std::vector<std::string>& readings, bool laysOut,
-                          Reader& r) {
-    const std::size_t unpaired = UnpairedBrackets(readings.front(), r.brackets);
+void PreferPairedBrackets(std::string_view visual, bool laysOut, Reader& r) {
+    const std::size_t unpaired = UnpairedBrackets(r.readings.front(), r.brackets);
     if (unpaired == 0) return;
     VisualPairs(visual, r);
     if (r.pairs.empty()) return;
     for (PairRule rule : {PairRule::kTakeIn, PairRule::kLevelsOfPairs, PairRule::kTakeOut}) {
-        std::optional<std::string> paired =
-            Refined(visual, GuessWithPairs(visual, readings.front(), rule, r), r);
-        if (!paired || UnpairedBrackets(*paired, r.brackets) >= unpaired) continue;
-        if (!laysOut) readings.clear();
-        readings.erase(std::remove(readings.begin(), readings.end(), *paired), readings.end());
-        readings.insert(readings.begin(), std::move(*paired));
+        GuessWithPairs(visual, r.readings.front(), rule, r);
+        if (!Refined(visual, r) || UnpairedBrackets(r.paired, r.brackets) >= unpaired) continue;
+        if (!laysOut) r.readingCount = 0;
+        // Out of the others, then first; the strings change places whole.
+        const auto begin = r.readings.begin();
+        r.readingCount = static_cast<std::size_t>(
+            std::remove(begin, begin + static_cast<std::ptrdiff_t>(r.readingCount), r.paired) -
+            begin);
+        NextReading(r) = r.paired;
+        std::rotate(r.readings.begin(),
+                    r.readings.begin() + static_cast<std::ptrdiff_t>(r.readingCount) - 1,
+                    r.readings.begin() + static_cast<std::ptrdiff_t>(r.readingCount));
         return;
     }
 }
@@ -574,11 +595,10 @@ bool StaysRightToLeft(std::string_view visual) {
     return true;
 }
 
-std::string MirroredReverse(std::string_view visual) {
+void MirroredReverse(std::string_view visual, std::string& reading) {
     const ByteFacts& f = Facts();
-    std::string reading = Reversed(visual);
+    Reverse(visual, reading);
     for (char& c : reading) c = MirroredByte(f, c, 1);
-    return reading;
 }
 
 // Whether the visual text shows a byte that only a left-to-right run draws
@@ -628,46 +648,52 @@ bool NoRunHoldsWhatItShows(std::string_view visual, Reader& r) {
 
 // Every reading order that lays out to the visual bytes, or only the first;
 // with decide, the lines that their bytes decide are not searched.
-std::vector<std::string> SearchReadings(std::string_view visual, bool all, bool decide, Reader& r) {
+void SearchReadings(std::string_view visual, bool all, bool decide, Reader& r) {
     // Lam-alef is one glyph: its two letters stand in reading order anyway.
-    std::vector<std::string> readings;
     if (decide && NoRunHoldsWhatItShows(visual, r)) {
-        readings.push_back(GuessLogical(visual, RunRule::kLevels, r));
-        return readings;
+        NextReading(r) = GuessLogical(visual, RunRule::kLevels, r);
+        return;
     }
-    std::string firstGuess;
     for (RunRule rule : {RunRule::kLevels, RunRule::kAcrossAll, RunRule::kAcrossWords,
                          RunRule::kTight, RunRule::kNone}) {
-        std::string guess = GuessLogical(visual, rule, r);
-        if (rule == RunRule::kLevels) firstGuess = guess;
+        r.guess = GuessLogical(visual, rule, r);
+        if (rule == RunRule::kLevels) r.firstGuess = r.guess;
         for (int step = 0; step < kRefineSteps; ++step) {
-            const Trial& t = Try(visual, guess, r);
+            const Trial& t = Try(visual, r.guess, r);
             if (t.laysOut) {
-                if (std::find(readings.begin(), readings.end(), guess) == readings.end())
-                    readings.push_back(guess);
+                if (!FoundAlready(r.guess, r)) NextReading(r) = r.guess;
                 break;
             }
             // A guess that refines to itself would only be tried again.
-            if (t.refined == guess) break;
-            guess = t.refined;
+            if (t.refined == r.guess) break;
+            r.guess = t.refined;
         }
-        if ((!all && !readings.empty()) || visual.size() > kLongestWrittenLine) break;
+        if ((!all && r.readingCount > 0) || visual.size() > kLongestWrittenLine) break;
     }
-    const bool laysOut = !readings.empty();
-    if (!laysOut) readings.push_back(std::move(firstGuess));
-    if (visual.size() <= kLongestWrittenLine) PreferPairedBrackets(visual, readings, laysOut, r);
-    return readings;
+    const bool laysOut = r.readingCount > 0;
+    if (!laysOut) NextReading(r) = r.firstGuess;
+    if (visual.size() <= kLongestWrittenLine) PreferPairedBrackets(visual, laysOut, r);
 }
 
-std::vector<std::string> Readings(std::string_view visual, bool all, bool decide = true) {
-    if (!NeedsBidi(visual)) return {Reversed(visual)};
-    if (decide && StaysRightToLeft(visual)) return {MirroredReverse(visual)};
+// The line's readings into the reader's first r.readingCount slots.
+const Reader& Read(std::string_view visual, bool all, bool decide = true) {
     static thread_local Reader reader;
-    std::vector<std::string> readings = SearchReadings(visual, all, decide, reader);
-    // The guesses go with their line; only their room is kept.
-    reader.firstGuessCount = 0;
-    reader.trialCount = 0;
-    return readings;
+    reader.readingCount = 0;
+    if (!NeedsBidi(visual)) {
+        Reverse(visual, NextReading(reader));
+    } else if (decide && StaysRightToLeft(visual)) {
+        MirroredReverse(visual, NextReading(reader));
+    } else {
+        SearchReadings(visual, all, decide, reader);
+        // The guesses go with their line; only their room is kept.
+        reader.firstGuessCount = 0;
+        reader.trialCount = 0;
+    }
+    return reader;
+}
+
+std::vector<std::string> ReadingsOf(const Reader& r) {
+    return {r.readings.begin(), r.readings.begin() + static_cast<std::ptrdiff_t>(r.readingCount)};
 }
 
 }  // namespace
@@ -698,28 +724,43 @@ std::string Utf8OfLogical(std::string_view bytes) {
 }
 
 std::vector<std::string> LogicalReadingsOfVisual(std::string_view visual) {
-    return Readings(visual, true);
+    return ReadingsOf(Read(visual, true));
 }
 
 std::vector<std::string> SearchedReadingsOfVisual(std::string_view visual, bool all) {
-    return Readings(visual, all, false);
+    return ReadingsOf(Read(visual, all, false));
 }
 
 std::string LogicalOfVisual(std::string_view visual) {
-    return std::move(Readings(visual, false).front());
+    return Read(visual, false).readings.front();
+}
+
+void AppendUtf8OfVisual(std::string_view bytes, std::string& out) {
+    AppendUtf8OfLogical(Read(bytes, false).readings.front(), out);
 }
 
 std::string Utf8OfVisual(std::string_view bytes) {
-    return Utf8OfLogical(LogicalOfVisual(bytes));
+    std::string text;
+    AppendUtf8OfVisual(bytes, text);
+    return text;
 }
 
-const std::string& Utf8OfVisual(std::string_view bytes, ReadingOrderMemo& memo) {
+void AppendUtf8OfVisual(std::string_view bytes, ReadingOrderMemo& memo, std::string& out) {
+    // What needs no search is read again sooner than looked up.
+    if (!NeedsBidi(bytes) || StaysRightToLeft(bytes)) {
+        AppendUtf8OfVisual(bytes, out);
+        return;
+    }
     // Emptied when full, so that a dump of a large file holds no second copy.
     constexpr std::size_t kTextsRemembered = 1024;
+    if (const auto known = memo.find(bytes); known != memo.end()) {
+        out += known->second;
+        return;
+    }
     if (memo.size() >= kTextsRemembered) memo.clear();
-    auto [at, fresh] = memo.try_emplace(std::string(bytes));
-    if (fresh) at->second = Utf8OfVisual(bytes);
-    return at->second;
+    std::string& text = memo.try_emplace(std::string(bytes)).first->second;
+    AppendUtf8OfVisual(bytes, text);
+    out += text;
 }
 
 }  // namespace fehrest::tools

@@ -3,6 +3,7 @@
 // back, and visual-order titles laid out again in logical order.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,12 +17,19 @@ void AppendUtf8OfLogical(std::string_view bytes, std::string& out);
 
 // A visual-order text (a title, a printed line) as UTF-8 in reading order.
 std::string Utf8OfVisual(std::string_view bytes);
+void AppendUtf8OfVisual(std::string_view bytes, std::string& out);
 
 // Texts that come again in one dump (a heading over its parts, a page's
 // header, a copied record) are put in reading order once: the memo keeps
 // the UTF-8 of the last thousand distinct texts.
-using ReadingOrderMemo = std::unordered_map<std::string, std::string>;
-const std::string& Utf8OfVisual(std::string_view bytes, ReadingOrderMemo& memo);
+struct MemoKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view bytes) const {
+        return std::hash<std::string_view>()(bytes);
+    }
+};
+using ReadingOrderMemo = std::unordered_map<std::string, std::string, MemoKeyHash, std::equal_to<>>;
+void AppendUtf8OfVisual(std::string_view bytes, ReadingOrderMemo& memo, std::string& out);
 
 // The same, as logical-order code page bytes (for comparing words).
 std::string LogicalOfVisual(std::string_view bytes);

@@ -17,8 +17,7 @@ std::vector<IndexRecordView> ReadIndexRecords(std::string_view bytes) {
     for (std::size_t at = 0; at + kIndexRecordLength <= bytes.size(); at += kIndexRecordLength) {
         const std::string_view r = bytes.substr(at, kIndexRecordLength);
         IndexRecordView v;
-        v.title = std::string(r.substr(0, kRecordTitleWidth));
-        std::replace(v.title.begin(), v.title.end(), 'A', '\x8D');
+        std::replace_copy(r.begin(), r.begin() + kRecordTitleWidth, v.title.begin(), 'A', '\x8D');
         v.mark = r[kRecordMarkOffset];
         v.mainText = std::string(r.substr(kRecordMainOffset, kRecordMainWidth));
         v.subText = std::string(r.substr(kRecordSubOffset, kRecordSubWidth));
@@ -29,10 +28,11 @@ std::vector<IndexRecordView> ReadIndexRecords(std::string_view bytes) {
     return records;
 }
 
-std::string TitleText(const IndexRecordView& r) {
-    const std::size_t first = r.title.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return r.title.substr(first, r.title.find_last_not_of(' ') - first + 1);
+std::string_view TitleText(const IndexRecordView& r) {
+    const std::string_view title(r.title.data(), r.title.size());
+    const std::size_t first = title.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return title.substr(first, title.find_last_not_of(' ') - first + 1);
 }
 
 char ShownMark(char mark) {

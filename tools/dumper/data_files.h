@@ -3,16 +3,21 @@
 // a truncated or hostile file gives a message, never a read past the end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "format/file_format.h"
+
 namespace fehrest::tools {
 
 struct IndexRecordView {
-    std::string title;  // 98 bytes, visual order, 0x41 read as alef with madda
+    // Visual order, 0x41 read as alef with madda; held in place, as a dump
+    // reads every record.
+    std::array<char, kRecordTitleWidth> title{};
     char mark = ' ';
     std::string mainText, subText, partText;
     bool lineEndOk = true;
@@ -20,8 +25,8 @@ struct IndexRecordView {
 
 // The whole records of an index file; a short tail is left out.
 std::vector<IndexRecordView> ReadIndexRecords(std::string_view bytes);
-// The title's text with the blanks of its field trimmed.
-std::string TitleText(const IndexRecordView& r);
+// The title's text with the blanks of its field trimmed, in the record.
+std::string_view TitleText(const IndexRecordView& r);
 // A number field as the browser reads it: blanks, a sign, digits to the end.
 int NumberField(std::string_view field);
 // A level mark as the dumps show it: itself when printable ASCII, '?' for any

@@ -1,6 +1,8 @@
 // Readable dumps of the index file, the word list, the word tree and result
 // files. Titles come out in reading order, words as they are typed.
+#include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <unordered_map>
 
@@ -16,6 +18,16 @@ std::string Format(const char* format, auto... args) {
     char line[256];
     std::snprintf(line, sizeof line, format, args...);
     return line;
+}
+
+// A number right-aligned in so many columns, as "%*d" writes it: the dumps
+// write one or more on every line.
+void AppendNumber(std::string& out, long value, int width) {
+    char digits[24];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    const auto length = static_cast<int>(end - digits);
+    if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
+    out.append(digits, static_cast<std::size_t>(length));
 }
 
 // The same, written straight onto the dump's text.
@@ -82,8 +94,16 @@ bool DumpIndex(std::string_view bytes, std::string& out, Defects* defects) {
         ++n;
         const int main = NumberField(r.mainText), sub = NumberField(r.subText),
                   part = NumberField(r.partText);
-        AppendFormat(out, "%5d %c %5d %3d %3d  ", n, ShownMark(r.mark), main, sub, part);
-        out += Utf8OfVisual(TitleText(r), titles);
+        AppendNumber(out, n, 5);
+        (out += ' ') += ShownMark(r.mark);
+        out += ' ';
+        AppendNumber(out, main, 5);
+        out += ' ';
+        AppendNumber(out, sub, 3);
+        out += ' ';
+        AppendNumber(out, part, 3);
+        out += "  ";
+        AppendUtf8OfVisual(TitleText(r), titles, out);
         out += '\n';
         if (!r.lineEndOk) {
             AppendFormat(out, "error: record %d does not end in CR LF\n", n);
@@ -100,7 +120,11 @@ bool DumpWordList(std::string_view bytes, std::string& out, Defects* defects) {
     int n = 0;
     for (const WordRecordView& r : ReadWordRecords(bytes)) {
         ++n;
-        AppendFormat(out, "%6d %c %5d  ", n, ShownMark(r.mark), r.entry);
+        AppendNumber(out, n, 6);
+        (out += ' ') += ShownMark(r.mark);
+        out += ' ';
+        AppendNumber(out, r.entry, 5);
+        out += "  ";
         AppendUtf8OfLogical(r.word, out);
         out += '\n';
         if (r.entry < 1) f.Defect("record %d names no index entry (a number from 1)", n);
@@ -143,7 +167,9 @@ bool DumpWordTree(std::string_view bytes, std::string& out, Defects* defects) {
             if (block->count < 0 || block->count > kMaxBlockEntries)
                 f.Damaged(Format("block %d counts %d entries; at most 24 fit", b, block->count));
             for (const TreeEntryView& e : block->entries) {
-                AppendFormat(out, "  %-3s %6d  ", level < header->levels ? "->" : "@", e.pointer);
+                out += level < header->levels ? "  ->  " : "  @   ";
+                AppendNumber(out, e.pointer, 6);
+                out += "  ";
                 AppendUtf8OfLogical(e.key, out);
                 out += '\n';
                 if (e.keyLength > kWordLength)
@@ -185,15 +211,17 @@ bool DumpResult(std::string_view bytes, std::string_view index, std::string& out
          at += kResultEntryLength, ++n) {
         const std::int32_t record = Int32At(bytes, at);
         const int kind = static_cast<std::uint8_t>(bytes[at + 5]);
-        AppendFormat(out, "%5d record %6d %c %s", n, record, ShownMark(bytes[at + 4]),
-                     kind == 1   ? "hit    "
-                     : kind == 2 ? "context"
-                                 : "kind ? ");
+        AppendNumber(out, n, 5);
+        out += " record ";
+        AppendNumber(out, record, 6);
+        (out += ' ') += ShownMark(bytes[at + 4]);
+        out += kind == 1 ? " hit    " : kind == 2 ? " context" : " kind ? ";
         const bool inIndex = record >= 0 && static_cast<std::size_t>(record) < records.size();
         if (inIndex) {
             auto [title, fresh] = titles.try_emplace(record);
-            if (fresh) title->second = Utf8OfVisual(TitleText(records[record]));
-            out += "  " + title->second;
+            if (fresh) AppendUtf8OfVisual(TitleText(records[record]), title->second);
+            out += "  ";
+            out += title->second;
         } else if (!index.empty())
             out += "  (no such record in the index file)";
         out += "\n";

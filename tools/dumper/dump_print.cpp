@@ -52,7 +52,7 @@ void AppendText(std::string_view run, ReadingOrderMemo& memo, std::string& out) 
         if (box) {
             for (char c : piece) out += EncodeUtf8(UnicodeOfByte(static_cast<std::uint8_t>(c)));
         } else {
-            out += Utf8OfVisual(piece, memo);
+            AppendUtf8OfVisual(piece, memo, out);
         }
         i = end;
     }
