@@ -46,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const int choice = data[0] % 7;
     auto parts = fuzz::SplitInput(data + 1, size - 1, 3);
-    std::string out;
+    // Kept with its room from input to input: a dump of a large input
+    // would grow a fresh one many times over.
+    static std::string out;
+    out.clear();
     switch (choice) {
         case 0:
             DumpIndex(parts[0], out);

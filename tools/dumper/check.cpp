@@ -68,7 +68,7 @@ std::string CanonicalBytes(std::string_view bytes) {
     return out;
 }
 
-bool StandsInTitle(const std::string& word, const std::string& visual) {
+bool StandsInTitle(std::string_view word, std::string_view visual) {
     const std::string wordBytes = CanonicalBytes(word), titleBytes = CanonicalBytes(visual);
     return std::includes(titleBytes.begin(), titleBytes.end(), wordBytes.begin(), wordBytes.end());
 }
@@ -102,7 +102,7 @@ void CheckIndexRecords(Checker& c, const std::vector<IndexRecordView>& records) 
 // once a word is not among them, those of every reading order too. Most
 // titles have one reading, and every word of it is found in the first.
 struct EntryWords {
-    std::string title;  // visual, its field's blanks trimmed
+    std::string_view title;  // visual, its field's blanks trimmed, in its record
     std::set<std::string> words;
     bool everyReading = false;
 };

@@ -2,7 +2,6 @@
 // the text pieces between them in reading order; and which file is which.
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "code_page_text.h"
 #include "dump.h"
@@ -30,11 +29,11 @@ const EscCommand kCommands[] = {
 const char* const kColours[] = {"black", "magenta", "cyan", "violet", "yellow", "red", "green"};
 const char* const kStyles[] = {"off", "outline", "shadow", "outline with shadow"};
 
-std::string ArgumentName(char code, int arg) {
-    if (code == kColour && arg >= 0 && arg < kColourCount) return std::string(" ") + kColours[arg];
-    if (code == kCharacterStyle && arg >= 0 && arg < kStyleCount)
-        return std::string(" ") + kStyles[arg];
-    return {};
+// The name of a command's argument, if it has one; "" if not.
+const char* ArgumentName(char code, int arg) {
+    if (code == kColour && arg >= 0 && arg < kColourCount) return kColours[arg];
+    if (code == kCharacterStyle && arg >= 0 && arg < kStyleCount) return kStyles[arg];
+    return "";
 }
 
 bool IsBoxByte(std::uint8_t b) {
@@ -58,23 +57,36 @@ void AppendText(std::string_view run, ReadingOrderMemo& memo, std::string& out) 
     }
 }
 
-std::string CommandText(const JobItem& item) {
-    if (item.kind == JobItemKind::kTruncatedCommand)
-        return item.code == 0 ? "{ESC at the end of the file}"
-                              : std::string("{ESC ") + item.code + " without its argument}";
+// Written straight onto the dump's text: a print file may hold little else.
+void AppendCommandText(const JobItem& item, std::string& out) {
+    if (item.kind == JobItemKind::kTruncatedCommand) {
+        if (item.code == 0) {
+            out += "{ESC at the end of the file}";
+        } else {
+            (out += "{ESC ") += item.code;
+            out += " without its argument}";
+        }
+        return;
+    }
     if (item.kind == JobItemKind::kUnknownCommand) {
-        char unknown[32];
-        std::snprintf(unknown, sizeof unknown, "{ESC 0x%02X}",
-                      static_cast<std::uint8_t>(item.code));
-        return unknown;
+        static constexpr char kHexDigits[] = "0123456789ABCDEF";
+        const auto code = static_cast<std::uint8_t>(item.code);
+        ((out += "{ESC 0x") += kHexDigits[code >> 4]) += kHexDigits[code & 0xF];
+        out += '}';
+        return;
     }
     for (const EscCommand& c : kCommands) {
         if (c.code != item.code) continue;
-        if (!c.hasArgument) return std::string("{ESC ") + item.code + ": " + c.name + "}";
-        return std::string("{ESC ") + item.code + " " + std::to_string(item.argument) + ": " +
-               c.name + ArgumentName(item.code, item.argument) + "}";
+        (out += "{ESC ") += item.code;
+        if (c.hasArgument) {
+            (out += ' ') += std::to_string(item.argument);
+            const char* argument = ArgumentName(item.code, item.argument);
+            ((((out += ": ") += c.name) += *argument != 0 ? " " : "") += argument) += '}';
+        } else {
+            ((out += ": ") += c.name) += '}';
+        }
+        return;
     }
-    return {};
 }
 
 std::string BaseName(const std::string& path) {
@@ -107,7 +119,7 @@ bool DumpPrint(std::string_view bytes, std::string& out, Defects* defects) {
                 out += "{FF}\n";
                 break;
             default:
-                out += CommandText(item);
+                AppendCommandText(item, out);
         }
     }
     if (!out.empty() && out.back() != '\n') out += "\n";
