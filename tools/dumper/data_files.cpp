@@ -11,13 +11,23 @@ std::int32_t Int32At(std::string_view bytes, std::size_t offset) {
     return Int32Stored(reinterpret_cast<const std::uint8_t*>(bytes.data() + offset));
 }
 
+// A title's bytes as the dumper reads them: 0x41 stands for alef with
+// madda. A table, as every byte of every title goes through it.
+constexpr std::array<char, 256> kTitleByte = [] {
+    std::array<char, 256> bytes{};
+    for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
+    bytes['A'] = '\x8D';
+    return bytes;
+}();
+
 std::vector<IndexRecordView> ReadIndexRecords(std::string_view bytes) {
     std::vector<IndexRecordView> records;
     records.reserve(bytes.size() / kIndexRecordLength);
     for (std::size_t at = 0; at + kIndexRecordLength <= bytes.size(); at += kIndexRecordLength) {
         const std::string_view r = bytes.substr(at, kIndexRecordLength);
         IndexRecordView v;
-        std::replace_copy(r.begin(), r.begin() + kRecordTitleWidth, v.title.begin(), 'A', '\x8D');
+        std::transform(r.begin(), r.begin() + kRecordTitleWidth, v.title.begin(),
+                       [](char c) { return kTitleByte[static_cast<std::uint8_t>(c)]; });
         v.mark = r[kRecordMarkOffset];
         v.mainText = std::string(r.substr(kRecordMainOffset, kRecordMainWidth));
         v.subText = std::string(r.substr(kRecordSubOffset, kRecordSubWidth));
