@@ -49,10 +49,6 @@ void PutRightAligned(char* at, int value, int width) {
     }
 }
 
-bool SameWord(const WordKey& a, const WordKey& b) {
-    return a.high == b.high && a.low == b.low && a.length == b.length;
-}
-
 bool KeyLess(const WordKey& a, const WordKey& b) {
     if (a.high != b.high) return a.high < b.high;
     if (a.low != b.low) return a.low < b.low;
@@ -92,7 +88,7 @@ struct WordNumbers {
 
     std::size_t SlotOf(const WordKey& k) const {
         std::size_t s = Hash(k) & (slots.size() - 1);
-        while (slots[s] != kEmpty && !SameWord(keys[slots[s]], k)) s = (s + 1) & (slots.size() - 1);
+        while (slots[s] != kEmpty && keys[slots[s]] != k) s = (s + 1) & (slots.size() - 1);
         return s;
     }
 
@@ -222,7 +218,7 @@ std::string WordTreeBytes(const std::vector<WordRecord>& sorted, int fanout) {
     fanout = std::clamp(fanout, 2, kMaxBlockEntries);
     std::vector<TreeEntry> level;
     for (std::size_t r = 0; r < sorted.size(); ++r)
-        if (r == 0 || !SameWord(sorted[r].word, sorted[r - 1].word))
+        if (r == 0 || sorted[r].word != sorted[r - 1].word)
             level.push_back({sorted[r].word, static_cast<std::int32_t>(r + 1)});
 
     std::string blocks(kWordBlockSize, '\0');  // block 0, the header, filled in last

@@ -15,6 +15,7 @@ namespace fehrest::tools {
 struct WordKey {
     std::uint64_t high = 0, low = 0;
     std::uint8_t length = 0;
+    bool operator==(const WordKey&) const = default;
 };
 
 struct WordRecord {

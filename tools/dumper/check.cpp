@@ -4,7 +4,6 @@
 // record against the index entry it names.
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <set>
 
 #include "builder.h"
@@ -100,25 +99,41 @@ void CheckIndexRecords(Checker& c, const std::vector<IndexRecordView>& records) 
 
 // The words an entry's title holds: those of its first reading order, and
 // once a word is not among them, those of every reading order too. Most
-// titles have one reading, and every word of it is found in the first.
+// titles have one reading, and every word of it is found in the first. A
+// title holds a few dozen words at most: they are looked through in turn, as
+// keys.
 struct EntryWords {
-    std::string_view title;  // visual, its field's blanks trimmed, in its record
-    std::set<std::string> words;
-    bool everyReading = false;
+    bool read = false, everyReading = false;
+    std::vector<WordKey> words;
 };
 
-bool TitleHolds(EntryWords& e, const std::string& word) {
-    if (e.words.count(word) != 0) return true;
+struct WordsOfTitles {
+    std::vector<EntryWords> ofEntry;  // by entry number less one
+    std::vector<WordRecord> scratch;  // the words of one reading
+
+    void Add(std::string_view reading, EntryWords& e) {
+        scratch.clear();
+        AppendWordsOfLine(reading, ' ', 0, scratch);
+        for (const WordRecord& r : scratch) e.words.push_back(r.word);
+    }
+};
+
+bool Holds(const EntryWords& e, const WordKey& word) {
+    return std::find(e.words.begin(), e.words.end(), word) != e.words.end();
+}
+
+bool TitleHolds(WordsOfTitles& titles, EntryWords& e, std::string_view title, const WordKey& word) {
+    if (Holds(e, word)) return true;
     if (e.everyReading) return false;
     e.everyReading = true;
-    for (const std::string& reading : LogicalReadingsOfVisual(e.title))
-        for (std::string& w : WordsOfLine(reading)) e.words.insert(std::move(w));
-    return e.words.count(word) != 0;
+    for (const std::string& reading : LogicalReadingsOfVisual(title)) titles.Add(reading, e);
+    return Holds(e, word);
 }
 
 void CheckWordList(Checker& c, const std::vector<IndexRecordView>& records,
                    const std::vector<WordRecordView>& words) {
-    std::map<int, EntryWords> wordsOfEntry;
+    WordsOfTitles titles;
+    titles.ofEntry.resize(records.size());
     for (std::size_t r = 0; r < words.size(); ++r) {
         const WordRecordView& w = words[r];
         const int n = static_cast<int>(r + 1);
@@ -140,14 +155,15 @@ void CheckWordList(Checker& c, const std::vector<IndexRecordView>& records,
         if (entry.mark != w.mark)
             c.Report("%s: record %d has level '%c', entry %d has '%c'", kWordListFileName, n,
                      ShownMark(w.mark), w.entry, ShownMark(entry.mark));
-        auto [at, fresh] = wordsOfEntry.try_emplace(w.entry);
-        EntryWords& e = at->second;
-        if (fresh) {
-            e.title = TitleText(entry);
-            for (std::string& word : WordsOfLine(LogicalOfVisual(e.title)))
-                e.words.insert(std::move(word));
+        EntryWords& e = titles.ofEntry[w.entry - 1];
+        if (!e.read) {
+            e.read = true;
+            titles.Add(LogicalOfVisual(TitleText(entry)), e);
         }
-        if (!TitleHolds(e, w.word) && !StandsInTitle(w.word, e.title))
+        const WordKey key = KeyOf(w.word);
+        if (Holds(e, key)) continue;
+        const auto title = TitleText(entry);
+        if (!TitleHolds(titles, e, title, key) && !StandsInTitle(w.word, title))
             c.Report("%s: record %d: the word %s is not in entry %d", kWordListFileName, n,
                      Shown(w.word).c_str(), w.entry);
     }
