@@ -195,6 +195,95 @@ TEST(ScreenWriterOnVterm, SeededRandomImagesShowOnEveryTerminalType) {
         }
 }
 
+// The check itself, after libvterm moved rows (scroll regions, lines pushed
+// into and out of a larger terminal's rows below the image) or turned a row
+// double width: it looks only at cells that changed or moved since, and must
+// still tell each screen from a wrong one, as the check of every cell does.
+TEST(ScreenWriterOnVterm, CheckAfterRowsMovedTellsRightFromWrong) {
+    auto letters = [] {
+        Image m;
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < kColumns; ++x) {
+                m[2 * (y * kColumns + x)] = static_cast<std::uint8_t>('a' + y);
+                m[2 * (y * kColumns + x) + 1] = 0x07;
+            }
+        return m;
+    };
+    // Rows top..bottom of the image moved up by `by` (down where negative),
+    // the rows they leave blank.
+    auto moved = [](Image m, int top, int bottom, int by, std::uint8_t glyph = ' ') {
+        const Image was = m;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 0; x < kColumns; ++x) {
+                const int from = y + by;
+                const bool inside = from >= top && from <= bottom;
+                m[2 * (y * kColumns + x)] = inside ? was[2 * (from * kColumns + x)] : ' ';
+                m[2 * (y * kColumns + x) + 1] = 0x07;
+            }
+        if (glyph != ' ') m[2 * (bottom * kColumns)] = glyph;
+        return m;
+    };
+    const Image before = letters();
+    const std::string upOne = "\x1b[3;11r\x1b[11;1H\n\x1b[r";
+    const std::string downThree = "\x1b[3;11r\x1b[3;1H\x1bM\x1bM\x1bM\x1b[r";
+    Image writtenMoved = moved(before, 2, 10, 1);
+    writtenMoved[2 * (4 * kColumns)] = 'X';
+    struct Case {
+        const char* name;
+        Size size;
+        std::string bytes;
+        Image image;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"region scrolled up", {25, 80}, upOne, moved(before, 2, 10, 1), true},
+        {"region scrolled up, image as before", {25, 80}, upOne, before, false},
+        {"region scrolled up, image two rows on", {25, 80}, upOne, moved(before, 2, 10, 2), false},
+        {"written, then region scrolled up", {25, 80}, "\x1b[6;1HX" + upOne, writtenMoved, true},
+        {"written, then region scrolled up, image without it",
+         {25, 80},
+         "\x1b[6;1HX" + upOne,
+         moved(before, 2, 10, 1),
+         false},
+        {"region scrolled down", {25, 80}, downThree, moved(before, 2, 10, -3), true},
+        {"region scrolled down, rows left", {25, 80}, downThree, moved(before, 5, 10, -3), false},
+        {"row made double width", {25, 80}, "\x1b[6;1H\x1b#6", before, false},
+        {"screen scrolled up", {30, 100}, "\x1b[30;1H\n", moved(before, 0, 24, 1), true},
+        {"glyph below scrolled in",
+         {30, 100},
+         "\x1b[27;1HZ\x1b[30;1H\n\n",
+         moved(moved(before, 0, 24, 1), 0, 24, 1, 'Z'),
+         true},
+        {"glyph below scrolled in, image blank",
+         {30, 100},
+         "\x1b[27;1HZ\x1b[30;1H\n\n",
+         moved(before, 0, 24, 2),
+         false},
+        {"bottom row scrolled out below",
+         {30, 100},
+         "\x1b[H\x1bM",
+         moved(before, 0, 24, -1),
+         false},
+    };
+    // Without colours, so that the rows a larger terminal keeps in its own
+    // colours below the image may come into it.
+    const test::TerminalDescription d = test::DescribeTerminal("xterm-256color", true);
+    for (const Case& c : cases)
+        for (bool everyCell : {false, true}) {
+            ScreenWriter w;
+            test::SetUpWriterFor(w, d, c.size.lines, c.size.columns);
+            test::VtermScreen vt(c.size.lines, c.size.columns);
+            vt.Play(UpdateScreen(w, before.data(), 0, 0, false));
+            ASSERT_EQ(vt.Mismatches(before.data(), d.depth, 0, 0, false), "") << c.name;
+            vt.Play("\x1b[m" + c.bytes);
+            if (everyCell) vt.LookAtEveryCell();
+            const std::string wrong = vt.Mismatches(c.image.data(), d.depth, 0, 0, false);
+            EXPECT_EQ(wrong.empty(), c.shows)
+                << c.name << (everyCell ? ", every cell" : ", changed cells") << ":\n"
+                << wrong;
+        }
+}
+
 // A backend that keeps each screen the program would show, from a key script
 // typed as a user would: the title's two keys ahead, every other key once the
 // program waits for it (a search looking for Esc finds none).

@@ -56,16 +56,69 @@ bool Blank(VTermScreen* screen, int y, int from, int to) {
            std::all_of(glyphs, glyphs + n, [](std::uint32_t c) { return c == ' '; });
 }
 
+// Whether libvterm's cell shows the image's cell as the depth draws it: a
+// blank by its background and reverse video alone.
+bool Shows(const VTermScreenCell& got, std::uint8_t glyph, const CellStyle& want,
+           ColourDepth depth) {
+    if (GlyphOf(got) != ScreenGlyph[glyph] || got.chars[1] != 0 ||
+        got.attrs.reverse != want.reverse)
+        return false;
+    if (depth == ColourDepth::kNone) {
+        if (!IsDefault(got.fg) || !IsDefault(got.bg)) return false;
+    } else if (!IsIndexed(got.bg, want.back)) {
+        return false;
+    }
+    if (glyph == ' ') return true;
+    if (depth != ColourDepth::kNone && !IsIndexed(got.fg, want.fore)) return false;
+    return got.attrs.bold == want.bold && got.attrs.blink == want.blink && !got.attrs.underline &&
+           !got.attrs.italic && !got.attrs.strike && !got.attrs.font;
+}
+
+// The cells of an image row that differ from another's, from..to-1 (from ==
+// to for none); eight bytes at a time, without memcmp, whose calls the fuzzer
+// would take for the input's.
+struct Span {
+    int from, to;
+};
+Span Differing(const std::uint8_t* row, const std::uint8_t* was) {
+    constexpr int kWords = 2 * kColumns / 8;
+    static_assert(2 * kColumns % 8 == 0);
+    auto word = [](const std::uint8_t* p, int k) {
+        std::uint64_t w;
+        std::memcpy(&w, p + 8 * k, sizeof w);
+        return w;
+    };
+    int first = 0, last = kWords - 1;
+    while (first < kWords && word(row, first) == word(was, first)) ++first;
+    if (first == kWords) return {0, 0};
+    while (word(row, last) == word(was, last)) --last;
+    auto same = [&](int x) { return row[2 * x] == was[2 * x] && row[2 * x + 1] == was[2 * x + 1]; };
+    int from = 4 * first, to = 4 * last + 4;
+    while (same(from)) ++from;
+    while (same(to - 1)) --to;
+    return {from, to};
+}
+
 }  // namespace
 
-// libvterm reports each rectangle of cells it changes (moved ones by where
-// they went), a row's at a time.
+// libvterm reports each rectangle of cells it changes, a row's at a time,
+// and the rows it moves whole (a scroll) by where they came from and went;
+// the cells of any other move it reports as changed where they went.
 struct DamageReports {
     static int Damaged(VTermRect r, void* self) {
         static_cast<VtermScreen*>(self)->Touch(r.start_row, r.end_row, r.start_col, r.end_col);
         return 1;
     }
-    static constexpr VTermScreenCallbacks kCallbacks{Damaged, nullptr, nullptr, nullptr,
+    static int Moved(VTermRect dest, VTermRect src, void* self) {
+        VtermScreen& vt = *static_cast<VtermScreen*>(self);
+        if (dest.start_col != 0 || dest.end_col != vt.columns_ || src.start_col != 0 ||
+            src.end_col != vt.columns_ ||
+            dest.end_row - dest.start_row != src.end_row - src.start_row)
+            return 0;
+        vt.MoveRows(dest.start_row, dest.end_row, src.start_row - dest.start_row);
+        return 1;
+    }
+    static constexpr VTermScreenCallbacks kCallbacks{Damaged, Moved,   nullptr, nullptr,
                                                      nullptr, nullptr, nullptr, nullptr};
 };
 
@@ -106,10 +159,38 @@ void VtermScreen::LookAtEveryCell() {
 }
 
 void VtermScreen::Touch(int top, int bottom, int left, int right) {
+    // libvterm reports a change of no rows (an erase above the top row) or no
+    // columns (a control code that came as UTF-8) where it stands, and may
+    // merge the next change of the row into that report.
+    bottom = std::max(bottom, top + 1);
+    right = std::max(right, left + 1);
     for (int y = std::max(top, 0); y < std::min(bottom, lines_); ++y) {
         touchedFrom_[y] = std::min(touchedFrom_[y], std::max(left, 0));
         touchedTo_[y] = std::max(touchedTo_[y], std::min(right, columns_));
     }
+}
+
+// Rows top..bottom-1 now hold what rows `by` below them held. libvterm has
+// moved its cells already and reported every change before the move where it
+// stood then: each row's record goes with the row. A row that comes into the
+// image from below it, or leaves it, is looked at again.
+void VtermScreen::MoveRows(int top, int bottom, int by) {
+    auto move = [&](int y) {
+        const int from = y + by;
+        touchedFrom_[y] = touchedFrom_[from];
+        touchedTo_[y] = touchedTo_[from];
+        if (y < kRows && from < kRows) {
+            std::memmove(&checkedCells_[2 * y * kColumns], &checkedCells_[2 * from * kColumns],
+                         2 * kColumns);
+        } else if (y < kRows || from < kRows) {
+            touchedFrom_[y] = 0;
+            touchedTo_[y] = columns_;
+        }
+    };
+    if (by > 0)
+        for (int y = top; y < bottom; ++y) move(y);
+    else
+        for (int y = bottom - 1; y >= top; --y) move(y);
 }
 
 VtermScreen::~VtermScreen() {
@@ -132,8 +213,8 @@ std::string VtermScreen::Mismatches(const std::uint8_t* cells, ColourDepth depth
             report += at + what + "\n";
         }
     };
-    // A check runs after every update: the styles are made once, and a cell's
-    // description only once it differs.
+    // A check runs after every update: the styles are made once, a cell is
+    // first only compared, and described only once it differs.
     const CellStyle* styles = StylesFor(depth);
     auto wanted = [](std::uint8_t glyph, std::uint8_t attr, const CellStyle& want) {
         char text[96];
@@ -143,22 +224,50 @@ std::string VtermScreen::Mismatches(const std::uint8_t* cells, ColourDepth depth
                       want.reverse ? " reverse" : "");
         return std::string(text);
     };
+    auto describe = [&](int y, int x, const VTermScreenCell& got) {
+        const std::uint8_t glyph = cells[2 * (y * kColumns + x)];
+        const std::uint8_t attr = cells[2 * (y * kColumns + x) + 1];
+        const CellStyle& want = styles[attr];
+        if (GlyphOf(got) != ScreenGlyph[glyph] || got.chars[1] != 0) {
+            char shows[32];
+            std::snprintf(shows, sizeof shows, "U+%04X", static_cast<unsigned>(GlyphOf(got)));
+            differ(y, x, std::string("shows ") + shows + " for " + wanted(glyph, attr, want));
+            return;
+        }
+        if (got.attrs.reverse != want.reverse)
+            differ(y, x, "reverse video " + wanted(glyph, attr, want));
+        if (depth == ColourDepth::kNone) {
+            if (!IsDefault(got.fg) || !IsDefault(got.bg))
+                differ(y, x,
+                       "colours " + Describe(got.fg) + "/" + Describe(got.bg) +
+                           " on a terminal without colours");
+        } else if (!IsIndexed(got.bg, want.back)) {
+            differ(y, x, "background " + Describe(got.bg) + " for " + wanted(glyph, attr, want));
+        }
+        if (glyph == ' ') return;  // only its background and reverse video show
+        if (depth != ColourDepth::kNone && !IsIndexed(got.fg, want.fore))
+            differ(y, x, "foreground " + Describe(got.fg) + " for " + wanted(glyph, attr, want));
+        if (got.attrs.bold != want.bold) differ(y, x, "bold " + wanted(glyph, attr, want));
+        if (got.attrs.blink != want.blink) differ(y, x, "blink " + wanted(glyph, attr, want));
+        if (got.attrs.underline || got.attrs.italic || got.attrs.strike || got.attrs.font)
+            differ(y, x, "an attribute never asked for");
+    };
     // The columns to look at in each row: those touched, and those whose
     // image differs from the last check's.
     const bool all = checkEveryCell_ || depth != checkedDepth_;
+    const VTermState* state = vterm_obtain_state(vt_);
     for (int y = 0; y < lines_; ++y) {
+        // A row turned double width or height shows no cell as asked (and
+        // libvterm erases the half it hides without a report).
+        const VTermLineInfo* line = vterm_state_get_lineinfo(state, y);
+        if (line->doublewidth || line->doubleheight) differ(y, 0, "a row of double size");
         int from = all ? 0 : touchedFrom_[y], to = all ? columns_ : touchedTo_[y];
         if (!all && y < kRows) {
-            const std::uint8_t* row = &cells[2 * y * kColumns];
-            const std::uint8_t* was = &checkedCells_[2 * y * kColumns];
-            if (std::memcmp(row, was, 2 * kColumns) != 0) {
-                int first = 0, last = kColumns - 1;
-                while (row[2 * first] == was[2 * first] && row[2 * first + 1] == was[2 * first + 1])
-                    ++first;
-                while (row[2 * last] == was[2 * last] && row[2 * last + 1] == was[2 * last + 1])
-                    --last;
-                from = std::min(from, first);
-                to = std::max(to, last + 1);
+            const Span changed =
+                Differing(&cells[2 * y * kColumns], &checkedCells_[2 * y * kColumns]);
+            if (changed.from < changed.to) {
+                from = std::min(from, changed.from);
+                to = std::max(to, changed.to);
             }
         }
         touchedFrom_[y] = columns_;
@@ -167,42 +276,18 @@ std::string VtermScreen::Mismatches(const std::uint8_t* cells, ColourDepth depth
         // and only a row that has one is looked at cell by cell.
         int lookTo = y < kRows ? std::min(to, kColumns) : from;
         if (to > lookTo && !Blank(screen_, y, std::max(from, lookTo), to)) lookTo = to;
-        for (int x = from; x < lookTo; ++x) {
+        const int imageTo = y < kRows ? std::min(lookTo, kColumns) : from;
+        for (int x = from; x < imageTo; ++x) {
             VTermScreenCell got;
             got.chars[1] = 0;  // left as it was behind an erased cell's 0
             vterm_screen_get_cell(screen_, VTermPos{y, x}, &got);
-            if (y >= kRows || x >= kColumns) {
-                if (GlyphOf(got) != U' ') differ(y, x, "beyond the image, not blank");
-                continue;
-            }
-            const std::uint8_t glyph = cells[2 * (y * kColumns + x)];
-            const std::uint8_t attr = cells[2 * (y * kColumns + x) + 1];
-            const CellStyle& want = styles[attr];
-            if (GlyphOf(got) != ScreenGlyph[glyph] || got.chars[1] != 0) {
-                char shows[32];
-                std::snprintf(shows, sizeof shows, "U+%04X", static_cast<unsigned>(GlyphOf(got)));
-                differ(y, x, std::string("shows ") + shows + " for " + wanted(glyph, attr, want));
-                continue;
-            }
-            if (got.attrs.reverse != want.reverse)
-                differ(y, x, "reverse video " + wanted(glyph, attr, want));
-            if (depth == ColourDepth::kNone) {
-                if (!IsDefault(got.fg) || !IsDefault(got.bg))
-                    differ(y, x,
-                           "colours " + Describe(got.fg) + "/" + Describe(got.bg) +
-                               " on a terminal without colours");
-            } else if (!IsIndexed(got.bg, want.back)) {
-                differ(y, x,
-                       "background " + Describe(got.bg) + " for " + wanted(glyph, attr, want));
-            }
-            if (glyph == ' ') continue;  // only its background and reverse video show
-            if (depth != ColourDepth::kNone && !IsIndexed(got.fg, want.fore))
-                differ(y, x,
-                       "foreground " + Describe(got.fg) + " for " + wanted(glyph, attr, want));
-            if (got.attrs.bold != want.bold) differ(y, x, "bold " + wanted(glyph, attr, want));
-            if (got.attrs.blink != want.blink) differ(y, x, "blink " + wanted(glyph, attr, want));
-            if (got.attrs.underline || got.attrs.italic || got.attrs.strike || got.attrs.font)
-                differ(y, x, "an attribute never asked for");
+            const std::uint8_t* cell = &cells[2 * (y * kColumns + x)];
+            if (!Shows(got, cell[0], styles[cell[1]], depth)) describe(y, x, got);
+        }
+        for (int x = std::max(from, imageTo); x < lookTo; ++x) {
+            VTermScreenCell got;
+            vterm_screen_get_cell(screen_, VTermPos{y, x}, &got);
+            if (GlyphOf(got) != U' ') differ(y, x, "beyond the image, not blank");
         }
     }
     std::memcpy(checkedCells_.data(), cells, checkedCells_.size());
@@ -211,7 +296,7 @@ std::string VtermScreen::Mismatches(const std::uint8_t* cells, ColourDepth depth
     checkEveryCell_ = reported > 0;
     if (placeCursor) {
         VTermPos at{};
-        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &at);
+        vterm_state_get_cursorpos(state, &at);
         if (at.row != cursorRow || at.col != cursorCol)
             report += "cursor at " + std::to_string(at.row) + "," + std::to_string(at.col) +
                       ", asked for " + std::to_string(cursorRow) + "," + std::to_string(cursorCol) +

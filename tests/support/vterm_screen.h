@@ -51,8 +51,10 @@ class VtermScreen {
     // placed; otherwise the first differences, one a line.
     //
     // A cell found right by the last check, that neither the terminal (by its
-    // damage reports) nor the image has changed since, is right still: only
-    // the others are looked at, unless LookAtEveryCell was called since.
+    // damage reports) nor the image has changed since, is right still, and so
+    // is one the terminal moved whole with its row (a scroll) where the image
+    // asks for what was found right in the row it came from: only the others
+    // are looked at, unless LookAtEveryCell was called since.
     std::string Mismatches(const std::uint8_t* cells, ColourDepth depth, int cursorRow,
                            int cursorCol, bool placeCursor);
     void LookAtEveryCell();
@@ -60,13 +62,16 @@ class VtermScreen {
   private:
     friend struct DamageReports;
     void Touch(int top, int bottom, int left, int right);
+    void MoveRows(int top, int bottom, int by);
 
     VTerm* vt_;
     VTermScreen* screen_;
     int lines_, columns_;
     // Since the last check: the columns touched in each row, from..to-1.
     std::vector<int> touchedFrom_, touchedTo_;
-    std::vector<std::uint8_t> checkedCells_;  // the image of the last check
+    // The image of the last check, its rows moved as the terminal moved them
+    // since.
+    std::vector<std::uint8_t> checkedCells_;
     ColourDepth checkedDepth_ = ColourDepth::kNone;
     bool checkEveryCell_ = true;
 };
