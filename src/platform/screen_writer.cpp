@@ -376,16 +376,17 @@ bool ErasePays(ScreenWriter& w, int y, int x, int run, int next) {
            blanks + MoveCost(w, {y, x + run}, y, next);
 }
 
-// The blanks from cell i of the image that one erase draws, 0 where the
-// terminal cannot erase in colour; erased cells take the background but not
-// reverse video.
-int ErasableRun(const ScreenWriter& w, const std::uint8_t* cells, int i, int x) {
+// The blanks from cell i of the image that one erase draws, counted up to
+// `most`; 0 where the terminal cannot erase in colour. Erased cells take the
+// background but not reverse video.
+int ErasableRun(const ScreenWriter& w, const std::uint8_t* cells, int i, int x,
+                int most = kColumns) {
     const std::uint8_t* cell = &cells[2 * i];
     if (!IsBlank(cell[0]) || !w.strings.backgroundErase || !w.strings.eraseChars ||
         w.erasedLooks[cell[1]] == kUnknownLook)
         return 0;
     int run = 0;
-    while (x + run < kColumns && w.wanted[i + run] == w.wanted[i]) ++run;
+    while (run < most && x + run < kColumns && w.wanted[i + run] == w.wanted[i]) ++run;
     return run;
 }
 
@@ -420,28 +421,30 @@ bool DrawRow(ScreenWriter& w, std::string& out, const std::uint8_t* cells, int y
         // This cell and those after it that differ and take the pen as it is
         // go out in one piece, short of the margin: glyphs, and blanks that
         // no erase could draw (an erase wants two).
+        // A glyph goes in whole, its size byte too (the next glyph writes over
+        // it, or the size leaves it out): one move of four bytes.
         const int first = x;
         char bytes[sizeof(Glyph) * kColumns];
+        static_assert(sizeof(Glyph) == 4 && sizeof(Glyph::bytes) == 3);
         std::size_t size = 0;
+        const int pen = w.penAttr, lastInPiece = w.termColumns - 2;
         for (;;) {
             const Glyph& g = w.glyphs[cells[2 * (i + shift)]];
-            std::memcpy(bytes + size, g.bytes, sizeof g.bytes);
+            std::memcpy(bytes + size, &g, sizeof g);
             size += g.size;
             w.shown[i] = w.wanted[i + shift];
-            if (x + 2 >= w.termColumns || !differ.Has(x + 1)) break;
+            if (x >= lastInPiece || !differ.Has(x + 1)) break;
             const std::uint8_t* next = &cells[2 * (i + 1 + shift)];
             if (IsBlank(next[0])) {
-                if (next[1] != w.penAttr &&
-                    !SameBlank(w, static_cast<std::uint8_t>(w.penAttr), next[1]))
-                    break;
-                if (ErasableRun(w, cells, i + 1 + shift, x + 1) > 1) break;
-            } else if (next[1] != w.penAttr) {
+                if (next[1] != pen && !SameBlank(w, static_cast<std::uint8_t>(pen), next[1])) break;
+                if (ErasableRun(w, cells, i + 1 + shift, x + 1, 2) > 1) break;
+            } else if (next[1] != pen) {
                 break;
             }
             ++x;
             ++i;
-            ++w.col;
         }
+        w.col += x - first;
         out.append(bytes, size);
         if (x >= kEdge && first < kColumns - kEdge) MarkStale(w, y);
         if (++w.col >= w.termColumns) {  // at the margin: the column is unsure
