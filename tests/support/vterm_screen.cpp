@@ -277,12 +277,17 @@ std::string VtermScreen::Mismatches(const std::uint8_t* cells, ColourDepth depth
         int lookTo = y < kRows ? std::min(to, kColumns) : from;
         if (to > lookTo && !Blank(screen_, y, std::max(from, lookTo), to)) lookTo = to;
         const int imageTo = y < kRows ? std::min(lookTo, kColumns) : from;
+        // The row's cells are all read before any is compared: libvterm
+        // writes a cell's attributes bit by bit, and a read of them straight
+        // after waits for those writes to land.
+        VTermScreenCell got[kColumns];
         for (int x = from; x < imageTo; ++x) {
-            VTermScreenCell got;
-            got.chars[1] = 0;  // left as it was behind an erased cell's 0
-            vterm_screen_get_cell(screen_, VTermPos{y, x}, &got);
+            got[x].chars[1] = 0;  // left as it was behind an erased cell's 0
+            vterm_screen_get_cell(screen_, VTermPos{y, x}, &got[x]);
+        }
+        for (int x = from; x < imageTo; ++x) {
             const std::uint8_t* cell = &cells[2 * (y * kColumns + x)];
-            if (!Shows(got, cell[0], styles[cell[1]], depth)) describe(y, x, got);
+            if (!Shows(got[x], cell[0], styles[cell[1]], depth)) describe(y, x, got[x]);
         }
         for (int x = std::max(from, imageTo); x < lookTo; ++x) {
             VTermScreenCell got;
