@@ -5,14 +5,15 @@
 //
 // Input: the terminal type (byte 0: one of the checked types, or the first
 // without colours), the terminal's size (byte 1), then up to 64 steps of
-// six bytes:
+// six bytes, which end before a ninth update:
 //   0 run      row, column, length, glyph, attribute
 //   1 band     top, bottom, shift (-12..12), glyph, attribute of the new rows
 //   2 colours  top, left, height, width, attribute
 //   3 update   cursor row, cursor column, whether the cursor is placed
 //   4 forget   the screen is forgotten (a resize, a return from a suspend)
 //   5 pair     row, column, two glyphs under the cell's attribute
-// A last update follows the steps.
+// A last update follows the steps; for one input in sixteen (byte 1's high
+// bits 0) its check looks at every cell.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -30,13 +31,25 @@ using namespace fehrest;
 constexpr int kRows = 25, kColumns = 80;
 // Two or three updates take the writer to any screen, pen, cursor and region
 // it keeps. Under the sanitizers 256 steps of edits cost some 6 ms, 64 about
-// 1.5: the fuzzer is better off with four times the inputs.
+// 1.5: the fuzzer is better off with four times the inputs. An update (the
+// writer, libvterm and the check) costs many times an edit, and inputs the
+// fuzzer grows hold two dozen of them: eight, and the last one, are plenty.
 constexpr std::size_t kMostSteps = 64;
+constexpr int kMostUpdates = 8;
+// Each check looks at the cells that changed, which has been found to give
+// the verdict of a look at every cell; a look at every one (2,000 cells
+// read from libvterm, the most of a short input's time) at the end of some
+// inputs still watches that.
+constexpr std::size_t kEveryCellOnceIn = 16;
 
 struct Size {
     int lines, columns;
 };
-constexpr Size kSizes[] = {{25, 80}, {30, 100}, {26, 81}, {60, 200}};
+// The image's size, larger both ways, by one both ways, and taller only: a
+// write into the last column then waits to wrap onto a row the terminal has.
+// The writer tells only the image's size from a larger one, each way; a much
+// larger terminal costs libvterm's resets and clears five times as much.
+constexpr Size kSizes[] = {{25, 80}, {30, 100}, {26, 81}, {30, 80}};
 
 // Made once for the process: a writer for each description and an emulated
 // terminal of each size. Each input takes its writer as the program takes its
@@ -128,10 +141,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     Terminals& t = TheTerminals();
     Run run(t, data[0] % t.descriptions.size(), data[1] % std::size(kSizes));
+    const bool lookAtEveryCell = data[1] / std::size(kSizes) % kEveryCellOnceIn == 0;
     data += 2;
     size -= 2;
+    int updates = 0;
     for (std::size_t step = 0; step < kMostSteps && size >= 6; ++step, data += 6, size -= 6) {
         const int kind = data[0] % 6;
+        if (kind == 3 && ++updates > kMostUpdates) break;
         const std::uint8_t* s = data + 1;
         const int row = s[0] % kRows, col = s[1] % kColumns;
         switch (kind) {
@@ -157,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
         }
     }
-    run.vt.LookAtEveryCell();
+    if (lookAtEveryCell) run.vt.LookAtEveryCell();
     run.Update(kRows - 1, 0, true);
     return 0;
 }
