@@ -2,6 +2,7 @@
 // after each redraw the window table and the entry in memory must be sound.
 #include "browse_ops.h"
 
+#include <memory>
 #include <utility>
 
 #include "app/main_screen.h"
@@ -37,8 +38,16 @@ void ToggleLevel(Program& p, std::uint8_t arg) {
     }
 }
 
+// A record made again where it stands: assigning a fresh one builds it
+// beside the old and copies it over (the window table is kilobytes).
+template <class Record>
+void Renew(Record& r) {
+    std::destroy_at(&r);
+    std::construct_at(&r);
+}
+
 // Every record of the Program as a fresh one has it, but the menus.
-void ResetAllButMenus(Program& p) {
+FUZZ_UPKEEP void ResetAllButMenus(Program& p) {
     Console& c = p.console;
     // A read fault may end a run with screens still saved.
     while (c.stackTop != nullptr) delete std::exchange(c.stackTop, c.stackTop->below);
@@ -56,10 +65,10 @@ void ResetAllButMenus(Program& p) {
     p.levels = {};
     p.appTitle = {};
     p.screenImage = {};
-    p.loop = {};
-    p.browser = {};
+    Renew(p.loop);
+    Renew(p.browser);
     p.searchLine = {};
-    p.words = {};
+    Renew(p.words);
     p.print = {};
 }
 
@@ -81,7 +90,7 @@ ConsolePen PenOf(const Console& c) {
 
 }  // namespace
 
-void StartBrowsing(BrowseRun& run) {
+FUZZ_UPKEEP void StartBrowsing(BrowseRun& run) {
     static ConsolePen pen;
     Program& p = *run.program;
     p.console.backend = &run.keys;
@@ -115,7 +124,7 @@ void StartBrowsing(BrowseRun& run) {
     CheckBrowserState(p);
 }
 
-void FinishBrowsing(BrowseRun& run) {
+FUZZ_UPKEEP void FinishBrowsing(BrowseRun& run) {
     CloseProgramFiles(*run.program);
     // What the run allocated is freed within it, as libFuzzer's leak check
     // expects of every input.

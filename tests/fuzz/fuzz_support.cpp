@@ -81,18 +81,25 @@ void RemoveScratch() {
 
 }  // namespace
 
-std::vector<std::string> SplitInput(const std::uint8_t* data, std::size_t size, std::size_t parts) {
+FUZZ_UPKEEP std::vector<std::string_view> SplitInputInPlace(const std::uint8_t* data,
+                                                            std::size_t size, std::size_t parts) {
     std::string_view rest(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> out;
+    std::vector<std::string_view> out;
+    out.reserve(parts);
     while (out.size() + 1 < parts) {
         std::size_t at = rest.find(kPartMarker);
         if (at == std::string_view::npos) break;
-        out.emplace_back(rest.substr(0, at));
+        out.push_back(rest.substr(0, at));
         rest.remove_prefix(at + kPartMarker.size());
     }
-    out.emplace_back(rest);
+    out.push_back(rest);
     out.resize(parts);
     return out;
+}
+
+std::vector<std::string> SplitInput(const std::uint8_t* data, std::size_t size, std::size_t parts) {
+    const auto views = SplitInputInPlace(data, size, parts);
+    return {views.begin(), views.end()};
 }
 
 void ResolvePathArguments(int* argc, char*** argv) {
@@ -128,7 +135,7 @@ namespace {
 
 // Removes one entry of the scratch directory whatever it is, a folder an
 // input left without write permission too.
-void RemoveEntry(const fs::path& path) {
+FUZZ_UPKEEP void RemoveEntry(const fs::path& path) {
     std::error_code ec;
     if (fs::remove_all(path, ec) != static_cast<std::uintmax_t>(-1)) return;
     for (auto& inner : fs::recursive_directory_iterator(path, ec))
@@ -137,13 +144,13 @@ void RemoveEntry(const fs::path& path) {
     fs::remove_all(path, ec);
 }
 
-bool Named(std::initializer_list<std::string_view> names, std::string_view name) {
+FUZZ_UPKEEP bool Named(std::initializer_list<std::string_view> names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // Whether folder/name (folder empty or ending in a slash) is among the paths.
-bool NamedIn(std::initializer_list<std::string_view> paths, std::string_view folder,
-             std::string_view name) {
+FUZZ_UPKEEP bool NamedIn(std::initializer_list<std::string_view> paths, std::string_view folder,
+                         std::string_view name) {
     return std::any_of(paths.begin(), paths.end(), [&](std::string_view path) {
         return path.size() == folder.size() + name.size() && path.starts_with(folder) &&
                path.ends_with(name);
@@ -160,7 +167,7 @@ struct HeldFolder {
 std::map<std::string, HeldFolder, std::less<>> g_folders;
 
 // The kept folder the listing entry `e` of the folder `base` names, open.
-int HeldFolderFd(int base, const dirent64& e) {
+FUZZ_UPKEEP int HeldFolderFd(int base, const dirent64& e) {
     const std::string_view name = e.d_name;
     auto held = g_folders.find(name);
     if (held == g_folders.end()) held = g_folders.emplace(std::string(name), HeldFolder{}).first;
@@ -183,9 +190,9 @@ int HeldFolderFd(int base, const dirent64& e) {
 // pays for its files between inputs; the listing is read into the stack, as
 // opendir would allocate 32 KB for each folder each time.
 // Returns which of keepFolders were there (bit i for the i-th).
-unsigned EmptyFolder(int fd, std::string_view folder,
-                     std::initializer_list<std::string_view> keepFolders,
-                     std::initializer_list<std::string_view> keepFiles) {
+FUZZ_UPKEEP unsigned EmptyFolder(int fd, std::string_view folder,
+                                 std::initializer_list<std::string_view> keepFolders,
+                                 std::initializer_list<std::string_view> keepFiles) {
     if (::lseek(fd, 0, SEEK_SET) != 0)
         Broken(("list the folder " + std::string(folder)).c_str(), __FILE__, __LINE__);
     alignas(dirent64) char listing[4096];
@@ -225,8 +232,8 @@ unsigned EmptyFolder(int fd, std::string_view folder,
 
 }  // namespace
 
-const std::string& FreshScratchDir(std::initializer_list<std::string_view> folders,
-                                   std::initializer_list<std::string_view> files) {
+FUZZ_UPKEEP const std::string& FreshScratchDir(std::initializer_list<std::string_view> folders,
+                                               std::initializer_list<std::string_view> files) {
     if (g_scratch.empty()) {
         std::string tmpl = (ScratchParent() / "fehrest-fuzz-XXXXXX").string();
         if (::mkdtemp(tmpl.data()) == nullptr) Broken("mkdtemp", __FILE__, __LINE__);
@@ -262,7 +269,7 @@ const std::string& FreshScratchDir(std::initializer_list<std::string_view> folde
     return g_scratch;
 }
 
-std::vector<std::string> Lines(std::string_view text, std::size_t maxCount) {
+FUZZ_UPKEEP std::vector<std::string> Lines(std::string_view text, std::size_t maxCount) {
     std::vector<std::string> lines;
     while (!text.empty() && lines.size() < maxCount) {
         std::size_t end = text.find('\n');
@@ -272,7 +279,7 @@ std::vector<std::string> Lines(std::string_view text, std::size_t maxCount) {
     return lines;
 }
 
-void CloseProgramFiles(Program& p) {
+FUZZ_UPKEEP void CloseProgramFiles(Program& p) {
     // A failing close would be Fatal; a harness only wants the descriptors back.
     auto close = [](File& f) {
         if (f.isOpen()) ::close(f.fd);
@@ -288,7 +295,7 @@ void CloseProgramFiles(Program& p) {
 
 namespace {
 
-bool WriteAllAt(int fd, std::string_view bytes) {
+FUZZ_UPKEEP bool WriteAllAt(int fd, std::string_view bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t n =
             ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
@@ -302,7 +309,7 @@ bool WriteAllAt(int fd, std::string_view bytes) {
 
 }  // namespace
 
-void WriteBytes(const std::string& path, std::string_view bytes) {
+FUZZ_UPKEEP void WriteBytes(const std::string& path, std::string_view bytes) {
     const auto kept = g_written.find(path);
     if (kept == g_written.end()) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -334,12 +341,12 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
     file.written = true;
 }
 
-bool Exists(const std::string& path) {
+FUZZ_UPKEEP bool Exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string ReadBytes(const std::string& path) {
+FUZZ_UPKEEP std::string ReadBytes(const std::string& path) {
     std::string bytes;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return bytes;
@@ -368,7 +375,7 @@ int OpenDescriptorCount() {
     return count;
 }
 
-int LowestFreeDescriptor() {
+FUZZ_UPKEEP int LowestFreeDescriptor() {
     // A copy of the error output takes the lowest free number, as an open would.
     int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -27,6 +27,9 @@ inline constexpr std::string_view kPartMarker = "\n%%%%\n";
 
 // Splits the input at every marker; missing parts are empty.
 std::vector<std::string> SplitInput(const std::uint8_t* data, std::size_t size, std::size_t parts);
+// The same parts, as views into the input.
+std::vector<std::string_view> SplitInputInPlace(const std::uint8_t* data, std::size_t size,
+                                                std::size_t parts);
 
 // Makes the paths among a fuzzer's arguments absolute (the corpus folders, and
 // the options that name files), and saves crashes in the working folder
@@ -75,10 +78,17 @@ int LowestFreeDescriptor();
 // comparison of theirs is a call, and a check that reads every byte of the
 // output would cost nearly as much as making it. Never inlined, as the
 // instrumentation would reach them in their callers.
+//
+// FUZZ_UPKEEP is for the harnesses' own upkeep between and around inputs
+// (the scratch folder, the files written and read back, the input's parts):
+// its branches follow what the input before left there as much as the input
+// itself, and what they go through the program's own edges count already.
 #if defined(__clang__)
 #define FUZZ_CHECKS_ONLY __attribute__((noinline, no_sanitize("coverage")))
+#define FUZZ_UPKEEP __attribute__((noinline, no_sanitize("coverage")))
 #else
 #define FUZZ_CHECKS_ONLY
+#define FUZZ_UPKEEP
 #endif
 
 #define FUZZ_CHECK(cond) ((cond) ? (void)0 : ::fehrest::fuzz::Broken(#cond, __FILE__, __LINE__))

@@ -73,7 +73,7 @@ void SearchFor(Program& p, const std::string& word) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto parts = fuzz::SplitInput(data, size, 5);
+    const auto parts = fuzz::SplitInputInPlace(data, size, 5);
     fuzz::FreshScratchDir({kResultDirectory},
                           {kIndexFileName, kWordTreeFileName, kWordListFileName});
     fuzz::WriteBytes(kIndexFileName, parts[0]);
