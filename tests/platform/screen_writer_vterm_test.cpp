@@ -284,6 +284,47 @@ TEST(ScreenWriterOnVterm, CheckAfterRowsMovedTellsRightFromWrong) {
         }
 }
 
+// The check against bytes no writer should send, in the same row as cells
+// that are right: glyphs libvterm puts in two columns or joins to the cell
+// before, attributes changed under the same glyph, and a cell erased in the
+// terminal's own colours under an image that asks for a coloured blank.
+TEST(ScreenWriterOnVterm, CheckTellsWrongGlyphsAndAttributesInARowOfRightOnes) {
+    Image image;
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kColumns; ++x) {
+            image[2 * (y * kColumns + x)] = static_cast<std::uint8_t>(x < 40 ? 'a' + y : ' ');
+            image[2 * (y * kColumns + x) + 1] = 0x17;
+        }
+    const std::string wide = "\xe4\xb8\x80", acute = "\xcc\x81";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a wide glyph", "\x1b[4;6H" + wide},
+        {"a wide glyph at the row's end", "\x1b[4;79H" + wide},
+        {"a combining mark", "\x1b[4;6Hd" + acute},
+        {"a combining mark on a blank", "\x1b[4;50H " + acute},
+        {"bold under the same glyph", "\x1b[4;10H\x1b[1md"},
+        {"reverse under a blank", "\x1b[4;60H\x1b[7m "},
+        {"a blank in the terminal's colours", "\x1b[4;60H\x1b[m\x1b[X"},
+        {"a glyph erased", "\x1b[4;10H\x1b[44m\x1b[X"},
+    };
+    const test::TerminalDescription d = test::DescribeTerminal("xterm-256color");
+    for (const Case& c : cases)
+        for (bool everyCell : {false, true}) {
+            ScreenWriter w;
+            test::SetUpWriterFor(w, d, kRows, kColumns);
+            test::VtermScreen vt(kRows, kColumns);
+            vt.Play(UpdateScreen(w, image.data(), 0, 0, false));
+            ASSERT_EQ(vt.Mismatches(image.data(), d.depth, 0, 0, false), "") << c.name;
+            vt.Play(c.bytes);
+            if (everyCell) vt.LookAtEveryCell();
+            EXPECT_NE(vt.Mismatches(image.data(), d.depth, 0, 0, false), "")
+                << c.name << (everyCell ? ", every cell" : ", changed cells");
+        }
+}
+
 // A backend that keeps each screen the program would show, from a key script
 // typed as a user would: the title's two keys ahead, every other key once the
 // program waits for it (a search looking for Esc finds none).
