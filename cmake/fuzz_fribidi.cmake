@@ -17,5 +17,8 @@ if(NOT fehrest_objcopy_status EQUAL 0)
   message(FATAL_ERROR "objcopy could not copy ${FEHREST_FRIBIDI_ARCHIVE}")
 endif()
 add_library(fehrest_fribidi_heap STATIC ${PROJECT_SOURCE_DIR}/tests/fuzz/fribidi_heap.cpp)
+# It stands in for the C library's allocator, which is not instrumented
+# either: its edges and comparisons are no part of the program.
+target_compile_options(fehrest_fribidi_heap PRIVATE -fno-sanitize=fuzzer-no-link)
 set_target_properties(PkgConfig::FRIBIDI PROPERTIES
   INTERFACE_LINK_LIBRARIES "${fehrest_fribidi_fuzz_archive};fehrest_fribidi_heap")

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <utility>
 
 #include "builder.h"
 #include "code_page_text.h"
@@ -258,7 +259,7 @@ std::vector<std::string> CheckDataFiles(std::string_view index, std::string_view
     CheckWordList(c, records, words);
     CheckTree(c, tree, words);
     if (c.dropped > 0) c.violations.push_back("... and " + std::to_string(c.dropped) + " more");
-    return c.violations;
+    return std::move(c.violations);
 }
 
 }  // namespace fehrest::tools

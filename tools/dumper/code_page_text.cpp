@@ -232,7 +232,8 @@ void OrderLine(Layout& l) {
         std::reverse(l.order.begin(), l.order.end());  // out of memory
 }
 
-char MirroredByte(const ByteFacts& f, char c, FriBidiLevel level) {
+// Called for every byte of every guess: a call each was more than the look-up.
+[[gnu::always_inline]] inline char MirroredByte(const ByteFacts& f, char c, FriBidiLevel level) {
     return f.drawnAt[level & 1][static_cast<std::uint8_t>(c)];
 }
 
