@@ -5,6 +5,8 @@
 // Input: one byte that picks the reader, then up to three files separated by
 // the part marker (the check takes index, tree and list; the result dump takes
 // the result file and the index file beside it).
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,7 +28,15 @@ std::size_t SequenceLength(unsigned char lead) {
 }
 
 FUZZ_CHECKS_ONLY bool ValidUtf8(std::string_view s) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
     for (std::size_t i = 0; i < s.size();) {
+        // The numbers, blanks and marks of a dump are ASCII: eight bytes at a time.
+        std::uint64_t eight = kHighBits;
+        if (i + 8 <= s.size()) std::memcpy(&eight, s.data() + i, 8);
+        if ((eight & kHighBits) == 0) {
+            i += 8;
+            continue;
+        }
         std::size_t n = SequenceLength(static_cast<unsigned char>(s[i]));
         if (n == 0 || i + n > s.size()) return false;
         for (std::size_t k = 1; k < n; ++k)

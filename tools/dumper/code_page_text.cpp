@@ -183,6 +183,23 @@ std::uint8_t At(std::string_view bytes, std::size_t i) {
     return static_cast<std::uint8_t>(bytes[i]);
 }
 
+// Guesses are compared with each other many times a line. memcmp is a call
+// that the sanitizers and the fuzzer's hooks take over, so a plain loop,
+// eight bytes at a time.
+bool SameBytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    std::size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        std::uint64_t x = 0, y = 0;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Copied whole, then turned in place: no step a byte that checks for room.
 void Reverse(std::string_view bytes, std::string& reversed) {
     reversed.assign(bytes);
@@ -201,7 +218,7 @@ struct Layout {
 };
 
 void ResolveLevels(std::string_view bytes, Layout& l) {
-    if (bytes == l.text) return;
+    if (SameBytes(bytes, l.text)) return;
     l.text = bytes;
     const ByteFacts& f = Facts();
     const auto n = static_cast<FriBidiStrIndex>(bytes.size());
@@ -349,7 +366,7 @@ void TurnRunsBack(std::string_view visual, const Reader& r, std::string& guess) 
 const std::string& GuessFromRuns(std::string_view visual, Reader& r) {
     TurnRunsBack(visual, r, r.turned);
     for (std::size_t k = 0; k < r.firstGuessCount; ++k)
-        if (r.firstGuesses[k].unmirrored == r.turned) return r.firstGuesses[k].guess;
+        if (SameBytes(r.firstGuesses[k].unmirrored, r.turned)) return r.firstGuesses[k].guess;
     FirstGuess& made = NextSlot(r.firstGuesses, r.firstGuessCount);
     made.unmirrored = r.turned;
     made.guess = r.turned;
@@ -379,7 +396,7 @@ const std::string& GuessLogical(std::string_view visual, RunRule rule, Reader& r
 
 const Trial& Try(std::string_view visual, const std::string& guess, Reader& r) {
     for (std::size_t k = 0; k < r.trialCount; ++k)
-        if (r.trials[k].guess == guess) return r.trials[k];
+        if (SameBytes(r.trials[k].guess, guess)) return r.trials[k];
     Layout& l = r.layout;
     ResolveLevels(guess, l);
     OrderLine(l);
@@ -533,7 +550,7 @@ bool Refined(std::string_view visual, Reader& r) {
     for (int step = 0; step < kRefineSteps; ++step) {
         const Trial& t = Try(visual, r.paired, r);
         if (t.laysOut) return true;
-        if (t.refined == r.paired) break;
+        if (SameBytes(t.refined, r.paired)) break;
         r.paired = t.refined;
     }
     return false;
@@ -545,7 +562,8 @@ std::string& NextReading(Reader& r) {
 
 bool FoundAlready(const std::string& reading, const Reader& r) {
     const auto found = r.readings.begin() + static_cast<std::ptrdiff_t>(r.readingCount);
-    return std::find(r.readings.begin(), found, reading) != found;
+    return std::any_of(r.readings.begin(), found,
+                       [&reading](const std::string& s) { return SameBytes(s, reading); });
 }
 
 // Of reading orders that all lay out alike, one whose brackets pair is the one
@@ -564,7 +582,8 @@ void PreferPairedBrackets(std::string_view visual, bool laysOut, Reader& r) {
         // Out of the others, then first; the strings change places whole.
         const auto begin = r.readings.begin();
         r.readingCount = static_cast<std::size_t>(
-            std::remove(begin, begin + static_cast<std::ptrdiff_t>(r.readingCount), r.paired) -
+            std::remove_if(begin, begin + static_cast<std::ptrdiff_t>(r.readingCount),
+                           [&r](const std::string& s) { return SameBytes(s, r.paired); }) -
             begin);
         NextReading(r) = r.paired;
         std::rotate(r.readings.begin(),
@@ -666,7 +685,7 @@ void SearchReadings(std::string_view visual, bool all, bool decide, Reader& r) {
                 break;
             }
             // A guess that refines to itself would only be tried again.
-            if (t.refined == r.guess) break;
+            if (SameBytes(t.refined, r.guess)) break;
             r.guess = t.refined;
         }
         if ((!all && r.readingCount > 0) || visual.size() > kLongestWrittenLine) break;
