@@ -56,26 +56,22 @@ bool Blank(VTermScreen* screen, int y, int from, int to) {
            std::all_of(glyphs, glyphs + n, [](std::uint32_t c) { return c == ' '; });
 }
 
-// Whether libvterm's pen shows the style as the depth draws it, for a blank
-// (its background and reverse video alone) or a glyph.
-bool PenShows(const VTermScreenCell& got, const CellStyle& want, ColourDepth depth, bool blank) {
-    if (got.attrs.reverse != want.reverse) return false;
+// Whether libvterm's cell shows the image's cell as the depth draws it: a
+// blank by its background and reverse video alone.
+bool Shows(const VTermScreenCell& got, std::uint8_t glyph, const CellStyle& want,
+           ColourDepth depth) {
+    if (GlyphOf(got) != ScreenGlyph[glyph] || got.chars[1] != 0 ||
+        got.attrs.reverse != want.reverse)
+        return false;
     if (depth == ColourDepth::kNone) {
         if (!IsDefault(got.fg) || !IsDefault(got.bg)) return false;
     } else if (!IsIndexed(got.bg, want.back)) {
         return false;
     }
-    if (blank) return true;
+    if (glyph == ' ') return true;
     if (depth != ColourDepth::kNone && !IsIndexed(got.fg, want.fore)) return false;
     return got.attrs.bold == want.bold && got.attrs.blink == want.blink && !got.attrs.underline &&
            !got.attrs.italic && !got.attrs.strike && !got.attrs.font;
-}
-
-// Whether libvterm's cell shows the image's cell as the depth draws it.
-bool Shows(const VTermScreenCell& got, std::uint8_t glyph, const CellStyle& want,
-           ColourDepth depth) {
-    return GlyphOf(got) == ScreenGlyph[glyph] && got.chars[1] == 0 &&
-           PenShows(got, want, depth, glyph == ' ');
 }
 
 // The cells of an image row that differ from another's, from..to-1 (from ==
@@ -101,93 +97,6 @@ Span Differing(const std::uint8_t* row, const std::uint8_t* was) {
     while (same(from)) ++from;
     while (same(to - 1)) --to;
     return {from, to};
-}
-
-// Whether a row's cells can be read in bulk: its glyphs at once, and its
-// attributes one run of equal cells at a time. That shows each cell as a read
-// of it alone would only if libvterm gives every glyph of the table a cell of
-// its own (none combines with the one before, none takes two columns) and
-// ends a run at its last cell; both are asked of this libvterm once.
-bool BulkReadsAgree() {
-    static const bool agree = [] {
-        constexpr int kWidth = 300;
-        VTerm* vt = vterm_new(1, kWidth);
-        vterm_set_utf8(vt, 1);
-        VTermScreen* screen = vterm_obtain_screen(vt);
-        vterm_screen_reset(screen, 1);
-        std::string bytes = "A";
-        for (char32_t g : ScreenGlyph) {
-            char utf8[4];
-            int n = 0;
-            if (g < 0x80) {
-                utf8[n++] = static_cast<char>(g);
-            } else if (g < 0x800) {
-                utf8[n++] = static_cast<char>(0xC0 | g >> 6);
-                utf8[n++] = static_cast<char>(0x80 | (g & 0x3F));
-            } else {
-                utf8[n++] = static_cast<char>(0xE0 | g >> 12);
-                utf8[n++] = static_cast<char>(0x80 | (g >> 6 & 0x3F));
-                utf8[n++] = static_cast<char>(0x80 | (g & 0x3F));
-            }
-            if (g >= 0x10000) n = 0;  // never in the table; the test below then fails
-            bytes.append(utf8, n);
-        }
-        bytes += "\x1b[1mB\x1b[mCC";
-        vterm_input_write(vt, bytes.data(), bytes.size());
-        bool agree = true;
-        for (int x = 0; x < 256; ++x) {
-            VTermScreenCell c;
-            c.chars[1] = 0;
-            vterm_screen_get_cell(screen, VTermPos{0, 1 + x}, &c);
-            agree = agree && c.chars[0] == ScreenGlyph[x] && c.chars[1] == 0 && c.width == 1;
-        }
-        VTermRect run{0, 1, 258, 260};
-        vterm_screen_get_attrs_extent(screen, &run, VTermPos{0, 258}, VTERM_ALL_ATTRS_MASK);
-        agree = agree && run.start_col == 258 && run.end_col == 259;
-        run = VTermRect{0, 1, 257, 260};
-        vterm_screen_get_attrs_extent(screen, &run, VTermPos{0, 257}, VTERM_ALL_ATTRS_MASK);
-        agree = agree && run.start_col == 257 && run.end_col == 257;
-        vterm_free(vt);
-        return agree;
-    }();
-    return agree;
-}
-
-// Whether libvterm's cells from..to-1 of row y show the image row's, read in
-// bulk. The glyphs come as one string, an erased cell as a blank and the
-// erased ones at the end left out; any glyph outside the table (two columns
-// wide, combining, or the hidden half of a wide one) is out of step with the
-// image's there, so a row that has one never passes.
-bool RowShows(VTermScreen* screen, int y, int from, int to, const std::uint8_t* row,
-              const CellStyle* styles, ColourDepth depth) {
-    std::uint32_t glyphs[kColumns + 1];
-    const VTermRect rect{y, y + 1, from, to};
-    const std::size_t n = vterm_screen_get_chars(screen, glyphs, std::size(glyphs), rect);
-    if (n > static_cast<std::size_t>(to - from)) return false;
-    std::fill(glyphs + n, glyphs + (to - from), U' ');
-    for (int x = from; x < to;) {
-        VTermScreenCell got;
-        got.chars[1] = 0;  // left as it was behind an erased cell's 0
-        vterm_screen_get_cell(screen, VTermPos{y, x}, &got);
-        if (!Shows(got, row[2 * x], styles[row[2 * x + 1]], depth)) return false;
-        VTermRect run{y, y + 1, x, to};
-        vterm_screen_get_attrs_extent(screen, &run, VTermPos{y, x}, VTERM_ALL_ATTRS_MASK);
-        const int end = std::clamp(run.end_col + 1, x + 1, to);
-        // The run's pen is judged once for each attribute the image asks of it.
-        int judged = -1;
-        bool blankShows = false, glyphShows = false;
-        for (; x < end; ++x) {
-            const std::uint8_t glyph = row[2 * x], attr = row[2 * x + 1];
-            if (glyphs[x - from] != ScreenGlyph[glyph]) return false;
-            if (attr != judged) {
-                judged = attr;
-                blankShows = PenShows(got, styles[attr], depth, true);
-                glyphShows = PenShows(got, styles[attr], depth, false);
-            }
-            if (!(glyph == ' ' ? blankShows : glyphShows)) return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -368,12 +277,6 @@ std::string VtermScreen::Mismatches(const std::uint8_t* cells, ColourDepth depth
         int lookTo = y < kRows ? std::min(to, kColumns) : from;
         if (to > lookTo && !Blank(screen_, y, std::max(from, lookTo), to)) lookTo = to;
         const int imageTo = y < kRows ? std::min(lookTo, kColumns) : from;
-        // Most rows are read in bulk (a cell read alone costs as much as a
-        // run's worth of glyphs); a row that does not pass so is read cell by
-        // cell, which tells what differs.
-        if (from < imageTo && BulkReadsAgree() &&
-            RowShows(screen_, y, from, imageTo, &cells[2 * y * kColumns], styles, depth))
-            from = imageTo;
         // The row's cells are all read before any is compared: libvterm
         // writes a cell's attributes bit by bit, and a read of them straight
         // after waits for those writes to land.
