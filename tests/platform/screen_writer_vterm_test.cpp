@@ -195,38 +195,43 @@ TEST(ScreenWriterOnVterm, SeededRandomImagesShowOnEveryTerminalType) {
         }
 }
 
+// Out of line and out of reach of the optimiser's cloning: inlined with the
+// cases' constant rows, GCC took each byte of every image for a variable of
+// its own and needed gigabytes for this file.
+[[gnu::noipa]] Image Letters() {
+    Image m;
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kColumns; ++x) {
+            m[2 * (y * kColumns + x)] = static_cast<std::uint8_t>('a' + y);
+            m[2 * (y * kColumns + x) + 1] = 0x07;
+        }
+    return m;
+}
+
+// Rows top..bottom of the image moved up by `by` (down where negative), the
+// rows they leave blank.
+[[gnu::noipa]] Image Moved(Image m, int top, int bottom, int by, std::uint8_t glyph = ' ') {
+    const Image was = m;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < kColumns; ++x) {
+            const int from = y + by;
+            const bool inside = from >= top && from <= bottom;
+            m[2 * (y * kColumns + x)] = inside ? was[2 * (from * kColumns + x)] : ' ';
+            m[2 * (y * kColumns + x) + 1] = 0x07;
+        }
+    if (glyph != ' ') m[2 * (bottom * kColumns)] = glyph;
+    return m;
+}
+
 // The check itself, after libvterm moved rows (scroll regions, lines pushed
 // into and out of a larger terminal's rows below the image) or turned a row
 // double width: it looks only at cells that changed or moved since, and must
 // still tell each screen from a wrong one, as the check of every cell does.
 TEST(ScreenWriterOnVterm, CheckAfterRowsMovedTellsRightFromWrong) {
-    auto letters = [] {
-        Image m;
-        for (int y = 0; y < kRows; ++y)
-            for (int x = 0; x < kColumns; ++x) {
-                m[2 * (y * kColumns + x)] = static_cast<std::uint8_t>('a' + y);
-                m[2 * (y * kColumns + x) + 1] = 0x07;
-            }
-        return m;
-    };
-    // Rows top..bottom of the image moved up by `by` (down where negative),
-    // the rows they leave blank.
-    auto moved = [](Image m, int top, int bottom, int by, std::uint8_t glyph = ' ') {
-        const Image was = m;
-        for (int y = top; y <= bottom; ++y)
-            for (int x = 0; x < kColumns; ++x) {
-                const int from = y + by;
-                const bool inside = from >= top && from <= bottom;
-                m[2 * (y * kColumns + x)] = inside ? was[2 * (from * kColumns + x)] : ' ';
-                m[2 * (y * kColumns + x) + 1] = 0x07;
-            }
-        if (glyph != ' ') m[2 * (bottom * kColumns)] = glyph;
-        return m;
-    };
-    const Image before = letters();
+    const Image before = Letters();
     const std::string upOne = "\x1b[3;11r\x1b[11;1H\n\x1b[r";
     const std::string downThree = "\x1b[3;11r\x1b[3;1H\x1bM\x1bM\x1bM\x1b[r";
-    Image writtenMoved = moved(before, 2, 10, 1);
+    Image writtenMoved = Moved(before, 2, 10, 1);
     writtenMoved[2 * (4 * kColumns)] = 'X';
     struct Case {
         const char* name;
@@ -236,33 +241,33 @@ TEST(ScreenWriterOnVterm, CheckAfterRowsMovedTellsRightFromWrong) {
         bool shows;
     };
     const Case cases[] = {
-        {"region scrolled up", {25, 80}, upOne, moved(before, 2, 10, 1), true},
+        {"region scrolled up", {25, 80}, upOne, Moved(before, 2, 10, 1), true},
         {"region scrolled up, image as before", {25, 80}, upOne, before, false},
-        {"region scrolled up, image two rows on", {25, 80}, upOne, moved(before, 2, 10, 2), false},
+        {"region scrolled up, image two rows on", {25, 80}, upOne, Moved(before, 2, 10, 2), false},
         {"written, then region scrolled up", {25, 80}, "\x1b[6;1HX" + upOne, writtenMoved, true},
         {"written, then region scrolled up, image without it",
          {25, 80},
          "\x1b[6;1HX" + upOne,
-         moved(before, 2, 10, 1),
+         Moved(before, 2, 10, 1),
          false},
-        {"region scrolled down", {25, 80}, downThree, moved(before, 2, 10, -3), true},
-        {"region scrolled down, rows left", {25, 80}, downThree, moved(before, 5, 10, -3), false},
+        {"region scrolled down", {25, 80}, downThree, Moved(before, 2, 10, -3), true},
+        {"region scrolled down, rows left", {25, 80}, downThree, Moved(before, 5, 10, -3), false},
         {"row made double width", {25, 80}, "\x1b[6;1H\x1b#6", before, false},
-        {"screen scrolled up", {30, 100}, "\x1b[30;1H\n", moved(before, 0, 24, 1), true},
+        {"screen scrolled up", {30, 100}, "\x1b[30;1H\n", Moved(before, 0, 24, 1), true},
         {"glyph below scrolled in",
          {30, 100},
          "\x1b[27;1HZ\x1b[30;1H\n\n",
-         moved(moved(before, 0, 24, 1), 0, 24, 1, 'Z'),
+         Moved(Moved(before, 0, 24, 1), 0, 24, 1, 'Z'),
          true},
         {"glyph below scrolled in, image blank",
          {30, 100},
          "\x1b[27;1HZ\x1b[30;1H\n\n",
-         moved(before, 0, 24, 2),
+         Moved(before, 0, 24, 2),
          false},
         {"bottom row scrolled out below",
          {30, 100},
          "\x1b[H\x1bM",
-         moved(before, 0, 24, -1),
+         Moved(before, 0, 24, -1),
          false},
     };
     // Without colours, so that the rows a larger terminal keeps in its own
