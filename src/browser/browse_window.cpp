@@ -181,53 +181,19 @@ int ThumbRow(std::int32_t firstShown, std::int32_t entryCount) {
     return kThumbTop + static_cast<int>(std::clamp<std::int64_t>(t, 0, kThumbSpan));
 }
 
-namespace {
-
-// Whether nothing DrawWindow draws before the main window's list reaches the
-// list's cells (its rows within the screen and above the last one, which a
-// step past the scroll column would scroll; its columns left of that column;
-// the search field on a row of its own, its word free of control bytes), so
-// that those cells need not be restored before the list paints them.
-bool ListPaintedAlone(const Program& p) {
-    const ScreenLayout& l = p.layout;
-    const int bottom = l.listTop + l.listRows - 1;
-    if (p.browser.currentSlot != 0 || l.listRows < 1 || l.listWidth < 1 || l.listTop < 2 ||
-        bottom >= kScreenRows || l.listColumn < 1 || l.listColumn + l.listWidth > kScrollColumn)
-        return false;
-    if ((l.searchRow >= l.listTop && l.searchRow <= bottom) || l.searchRow < 1 ||
-        l.searchRow > kScreenRows || l.searchLeft < 1 || l.searchRight > kScreenColumns ||
-        l.searchRight <= p.searchLine.text.capacity)
-        return false;
-    const PStr<20>& word = p.searchLine.text;
-    return std::none_of(word.data(), word.data() + word.size(), IsControlByte);
-}
-
-}  // namespace
-
 void DrawWindow(Program& p) {
     Console& c = p.console;
-    const ScreenLayout& l = p.layout;
     const int s = p.browser.currentSlot;
-    // The list's cells are most of the screen and the list paints nearly all
-    // of them: those it leaves are restored after it.
-    const bool listAlone = ListPaintedAlone(p);
-    const int right = l.listColumn + l.listWidth - 1, bottom = l.listTop + l.listRows - 1;
-    if (listAlone)
-        RestoreAround(c, p.screenImage, l.listColumn, l.listTop, right, bottom);
-    else
-        RestoreScreen(c, p.screenImage);
+    // The saved screen whole, the list painted over it: one copy costs less
+    // than a copy for each stretch of cells the list leaves.
+    RestoreScreen(c, p.screenImage);
     SetBack(c, p.colours.screenBack);
     SetFore(c, p.colours.frameFore);
     DrawHeader(p, s);
     DrawLitArrow(p);
     DrawSearchLine(p);
     SetBack(c, p.colours.screenBack);
-    std::uint8_t widths[256] = {};  // one for each list row there can be
-    DrawList(p, s, widths);
-    if (listAlone)
-        for (int k = 0; k < l.listRows; ++k)
-            if (widths[k] < l.listWidth)
-                RestoreCells(c, p.screenImage, l.listColumn + widths[k], right, l.listTop + k);
+    DrawList(p, s);
     DrawThumb(p, s);
 }
 

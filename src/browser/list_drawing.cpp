@@ -23,16 +23,15 @@ constexpr int kHitMarkColumn = 79;
 // the replacement reading an entry gives its title (the stored A shown as
 // alef with madda).
 template <bool FromRecord>
-int WriteGlyphs(Console& c, const std::uint8_t* bytes, int n) {
+void WriteGlyphs(Console& c, const std::uint8_t* bytes, int n) {
     const int count = std::clamp(n, 0, std::max(0, kScreenColumns + 1 - c.cursorX));
-    if (count == 0) return 0;
+    if (count == 0) return;
     std::uint8_t* cell = c.cells.data() + CellOffset(c.cursorX, c.cursorY);
     if (FromRecord)
         StoreCells(cell, bytes, count, Attr(c.fore, c.back), kStoredAlefMadda, kAlefMadda);
     else
         StoreCells(cell, bytes, count, Attr(c.fore, c.back));
     c.cursorX += count;
-    return count;
 }
 
 // The colours of a list line for an entry of these numbers.
@@ -62,32 +61,30 @@ int FirstShownByte(const ScreenLayout& l, std::int32_t subNo) {
 }
 
 // The title bytes of a list line from its first shown byte on, in the
-// current colours; returns the cells written.
+// current colours.
 template <bool FromRecord>
-int WriteLineTitle(Program& p, int k, const std::uint8_t* title, int titleLength,
-                   std::int32_t subNo) {
+void WriteLineTitle(Program& p, int k, const std::uint8_t* title, int titleLength,
+                    std::int32_t subNo) {
     const ScreenLayout& l = p.layout;
     GotoXY(p.console, l.listColumn, l.listTop + k - 1);
     const int from = FirstShownByte(l, subNo);
     const int shown = std::clamp(titleLength - (from - 1), 0, static_cast<int>(l.listWidth));
-    return WriteGlyphs<FromRecord>(p.console, title + (from - 1), shown);
+    WriteGlyphs<FromRecord>(p.console, title + (from - 1), shown);
 }
 
-// One list line for currentEntry on list row k (from 1); returns the title
-// cells written.
-int DrawEntryLine(Program& p, int s, int k) {
+// One list line for currentEntry on list row k (from 1).
+void DrawEntryLine(Program& p, int s, int k) {
     Console& c = p.console;
     const ScreenLayout& l = p.layout;
     const IndexEntry& e = p.browser.currentEntry;
     SetLineColours(p, s, e.index, e.subNo, e.partNo);
-    const int written = WriteLineTitle<false>(p, k, e.title.data(), e.title.length, e.subNo);
+    WriteLineTitle<false>(p, k, e.title.data(), e.title.length, e.subNo);
     if (s > 0) {
         SetBack(c, p.colours.hitMarkBack);
         SetFore(c, p.colours.hitMarkFore);
         GotoXY(c, kHitMarkColumn, l.listTop + k - 1);
         WriteChar(c, e.hitMark);
     }
-    return written;
 }
 
 void RememberShown(Program& p) {
@@ -127,7 +124,7 @@ namespace {
 // currentEntry, previousEntry and the slot as reading entry by entry would;
 // stops where a record is not at hand, for that reading to go on. Returns the
 // lines drawn.
-int DrawListInPlace(Program& p, const LevelTable& levels, std::uint8_t* widths) {
+int DrawListInPlace(Program& p, const LevelTable& levels) {
     BrowserState& b = p.browser;
     WindowSlot& slot = b.slots[0];
     std::int32_t next = EntryIndexAt(p, 0);
@@ -149,8 +146,7 @@ int DrawListInPlace(Program& p, const LevelTable& levels, std::uint8_t* widths) 
         if (k == 1) slot.firstShown = index;
         slot.lastShown = index;
         SetLineColours(p, 0, index, subNo, partNo);
-        widths[k - 1] =
-            static_cast<std::uint8_t>(WriteLineTitle<true>(p, k, raw, kRecordTitleWidth, subNo));
+        WriteLineTitle<true>(p, k, raw, kRecordTitleWidth, subNo);
     }
     if (lastShown != nullptr) {
         TakeWholeRecord(b.currentEntry, lastShown, slot.lastShown);
@@ -167,7 +163,7 @@ int DrawListInPlace(Program& p, const LevelTable& levels, std::uint8_t* widths) 
 // are read, looked at in place where the file layer holds them, and the last
 // entry of the index when the list ends before it. Leaves currentEntry,
 // previousEntry and the slot as reading entry by entry would.
-void DrawListByPositions(Program& p, std::uint32_t shown, std::uint8_t* widths) {
+void DrawListByPositions(Program& p, std::uint32_t shown) {
     BrowserState& b = p.browser;
     WindowSlot& slot = b.slots[0];
     const LevelPositions& positions = b.levelPositions;
@@ -197,15 +193,14 @@ void DrawListByPositions(Program& p, std::uint32_t shown, std::uint8_t* widths) 
             RememberedSubPart numbers;
             SubPartOfRecord(numbers, raw);
             SetLineColours(p, 0, n, numbers.subNo, numbers.partNo);
-            widths[k - 1] = static_cast<std::uint8_t>(
-                WriteLineTitle<true>(p, k, raw, kRecordTitleWidth, numbers.subNo));
+            WriteLineTitle<true>(p, k, raw, kRecordTitleWidth, numbers.subNo);
             held = raw;
             heldIndex = n;
             continue;
         }
         settle();
         ReadEntry(p, 0);
-        widths[k - 1] = static_cast<std::uint8_t>(DrawEntryLine(p, 0, k));
+        DrawEntryLine(p, 0, k);
         RememberShown(p);
     }
     settle();
@@ -220,7 +215,7 @@ void DrawListByPositions(Program& p, std::uint32_t shown, std::uint8_t* widths) 
 // are read, and the last entry of the file when the list ends before it.
 // Leaves currentEntry, previousEntry and both slots as reading entry by entry
 // would.
-void DrawListByResultPositions(Program& p, int s, std::uint32_t shown, std::uint8_t* widths) {
+void DrawListByResultPositions(Program& p, int s, std::uint32_t shown) {
     WindowSlot& slot = p.browser.slots[s];
     const LevelPositions& positions = slot.levelPositions;
     const std::int32_t last = PositionedEntries(positions) - 1;
@@ -236,7 +231,7 @@ void DrawListByResultPositions(Program& p, int s, std::uint32_t shown, std::uint
         ++k;
         if (k == 1) slot.firstShown = n;
         slot.lastShown = n;
-        widths[k - 1] = static_cast<std::uint8_t>(DrawEntryLine(p, s, k));
+        DrawEntryLine(p, s, k);
         RememberShown(p);
         from = n + 1;
     }
@@ -258,11 +253,11 @@ std::optional<std::uint32_t> PositionedShownClasses(Program& p, int s) {
     return shown;
 }
 
-void DrawList(Program& p, int s, std::uint8_t* widths) {
+void DrawList(Program& p, int s) {
     WindowSlot& slot = p.browser.slots[s];
     const LevelTable levels = LevelTableOf(p.levels);
     if (const auto shown = PositionedShownClasses(p, s)) {
-        DrawListByPositions(p, *shown, widths);
+        DrawListByPositions(p, *shown);
         return;
     }
     // The positions know the entries where they start; a file read from
@@ -272,10 +267,10 @@ void DrawList(Program& p, int s, std::uint8_t* widths) {
         shown && (AtEnd(p, s) || FilePosition(slot.file) ==
                                      kResultHeaderLength +
                                          std::int64_t{kResultEntryLength} * EntryIndexAt(p, s))) {
-        DrawListByResultPositions(p, s, *shown, widths);
+        DrawListByResultPositions(p, s, *shown);
         return;
     }
-    int k = s == 0 && CanReadInPlace(p) ? DrawListInPlace(p, levels, widths) : 0;
+    int k = s == 0 && CanReadInPlace(p) ? DrawListInPlace(p, levels) : 0;
     DeferredRecord deferred;
     while (!AtEnd(p, s) && k < p.layout.listRows) {
         ReadPastHidden(p, s, deferred, levels);
@@ -284,7 +279,7 @@ void DrawList(Program& p, int s, std::uint8_t* widths) {
         ++k;
         if (k == 1) slot.firstShown = p.browser.currentEntry.index;
         slot.lastShown = p.browser.currentEntry.index;
-        widths[k - 1] = static_cast<std::uint8_t>(DrawEntryLine(p, s, k));
+        DrawEntryLine(p, s, k);
         RememberShown(p);
     }
     SettleEntry(p, deferred);

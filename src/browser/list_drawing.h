@@ -12,9 +12,8 @@ struct DeferredRecord;
 struct LevelTable;
 
 // Up to listRows lines of slot s from wherever its file stands, setting its
-// first and last shown entries; widths[k] gets the title cells written on
-// list row k + 1 (rows not drawn keep theirs).
-void DrawList(Program& p, int s, std::uint8_t* widths);
+// first and last shown entries.
+void DrawList(Program& p, int s);
 
 // The classes the level filter shows in slot 0, when its level positions can
 // stand in for reading its entries one by one (made for the index as it is,

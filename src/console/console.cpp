@@ -220,25 +220,6 @@ void RestoreScreen(Console& c, const ScreenSnapshot& from) {
     std::memcpy(c.cells.data(), from.data(), kScreenBytes);
 }
 
-void RestoreAround(Console& c, const ScreenSnapshot& from, int x1, int y1, int x2, int y2) {
-    std::uint8_t* to = c.cells.data();
-    const int head = CellOffset(x1, y1);
-    std::memcpy(to, from.data(), head);
-    // Between the rectangle's rows, the end of one and the start of the next
-    // are one run of the same few bytes on every row.
-    int at = CellOffset(x2, y1) + 2;
-    const int gap = 2 * kScreenColumns - 2 * (x2 - x1 + 1);
-    for (int y = y1; y < y2; ++y, at += 2 * kScreenColumns)
-        std::memcpy(to + at, from.data() + at, gap);
-    std::memcpy(to + at, from.data() + at, kScreenBytes - at);
-}
-
-void RestoreCells(Console& c, const ScreenSnapshot& from, int x1, int x2, int y) {
-    if (x2 >= x1)
-        std::memcpy(c.cells.data() + CellOffset(x1, y), from.data() + CellOffset(x1, y),
-                    static_cast<std::size_t>(2 * (x2 - x1 + 1)));
-}
-
 void HideCursor(Console& c) {
     SetCursorShape(c, 0xFF, 0xFF);
 }

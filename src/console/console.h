@@ -100,11 +100,6 @@ void PushScreen(Console& c);  // allocation failure: fatal 203
 void PopScreen(Console& c);   // empty stack: nothing
 void SaveScreen(const Console& c, ScreenSnapshot& into);
 void RestoreScreen(Console& c, const ScreenSnapshot& from);
-// RestoreScreen but for the rectangle's cells (at least one), which keep
-// theirs: for a redraw that paints the rectangle over anyway.
-void RestoreAround(Console& c, const ScreenSnapshot& from, int x1, int y1, int x2, int y2);
-// The cells x1..x2 of row y as they are in `from`.
-void RestoreCells(Console& c, const ScreenSnapshot& from, int x1, int x2, int y);
 void HideCursor(Console& c);
 void ShowCursor(Console& c);
 
