@@ -1,9 +1,11 @@
 // The lines that the dumper decides from their bytes alone (nothing left to
-// right in them, or a byte shown where no left-to-right run can hold it) read
-// as the guessing search reads them: every reading and the first, over built
+// right in them, a byte shown where no left-to-right run can hold it, or a
+// number shown left of a Latin word that no run can put there) read as the
+// guessing search reads them: every reading and the first, over built
 // titles, titles changed byte by byte, and lines of hostile bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,7 +37,8 @@ std::vector<std::string> BuiltTitles() {
 // separators and terminators, blanks and the byte that stands for nothing;
 // and Latin letters and both kinds of digit, which stand left to right.
 std::string RightToLeftAndNeutralBytes() {
-    std::string bytes = std::string(" ()[]{}<>,./:-+#$%!\"'\x8A\xFF", 24) + std::string(3, '\0');
+    std::string bytes =
+        std::string(" ()[]{}<>,./:-+#$%!\"'\x8A\xFF\x01\x0D\x1B\x7F", 28) + std::string(3, '\0');
     for (int b = 0x80; b < 0x100; ++b)
         if (IsLetterByte(static_cast<std::uint8_t>(b))) bytes += static_cast<char>(b);
     return bytes;
@@ -44,8 +47,8 @@ const std::string kLeftToRightBytes = "abcxyzAZ0123456789\x80\x81\x85\x89";
 
 // Each byte left to right with the given chance, so that lines with none,
 // one or two of them, and lines full of them, all come.
-std::string RandomLine(std::mt19937& random, double leftToRight) {
-    static const std::string others = RightToLeftAndNeutralBytes();
+std::string RandomLine(std::mt19937& random, double leftToRight,
+                       const std::string& others = RightToLeftAndNeutralBytes()) {
     std::string line(std::uniform_int_distribution<int>(1, 40)(random), ' ');
     std::bernoulli_distribution takeLeftToRight(leftToRight);
     for (char& c : line) {
@@ -88,6 +91,26 @@ TEST(ReadingOrder, HostileLinesReadAsSearched) {
         for (int i = 0; i < 4000; ++i) ExpectReadAsSearched(RandomLine(random, leftToRight));
 }
 
+// Brackets of one side only, or closing ones before opening ones, cannot
+// pair: lines of them, with numbers, Latin letters, terminators and other
+// neutrals, often have no reading at all.
+TEST(ReadingOrder, LinesWhoseBracketsCannotPairReadAsSearched) {
+    std::mt19937 random(11);
+    const std::string sides[] = {"]]]]) ", "[[[[( ", "]){}[(", "  "};
+    for (const std::string& brackets : sides) {
+        const std::string others = brackets + "%%#+$.,:\x01\x0D\x1B\x8A\xFF\x90\x91\xE4";
+        for (const double leftToRight : {0.15, 0.3, 0.5})
+            for (int i = 0; i < 1500; ++i) {
+                std::string line = RandomLine(random, leftToRight, others);
+                // Closing brackets first, so that none follows an opening one.
+                if (brackets == sides[2])
+                    std::stable_partition(line.begin(), line.end(),
+                                          [](char c) { return c != '[' && c != '(' && c != '{'; });
+                ExpectReadAsSearched(line);
+            }
+    }
+}
+
 // Every byte beside one of each kind, alone and between Persian letters, so
 // that a byte taken for the wrong kind shows.
 TEST(ReadingOrder, EveryByteBesideEachKindReadsAsSearched) {
@@ -118,6 +141,23 @@ TEST(ReadingOrder, ByteForNothingReadsByWhereItStands) {
         std::string("a\0", 2),
         std::string("\0a", 2),
         std::string("x1%\0y", 5),
+    };
+    for (const std::string& line : cases) ExpectReadAsSearched(line);
+}
+
+// A number left of a Latin letter: what stands on the number's left, what
+// stands between the two (terminators join a number), and brackets that may
+// or may not pair decide whether any reading lays it out.
+TEST(ReadingOrder, NumberBeforeLatinReadsByWhatSurroundsIt) {
+    using namespace std::string_literals;
+    // Octal escapes: \220 and \344 are Persian letters, \205 a Persian digit.
+    const std::string cases[] = {
+        "1 a"s,         "1 \220a"s,    "\2201 a"s,    "a1 b"s,    "\220a1 b"s, "1%a"s,
+        "1% a"s,        "1 %a"s,       "12 . a"s,     "\2051 a"s, "1\205 a"s,  "1\015a"s,
+        "1\033\033ab"s, "\220 1 a"s,   "1 a]"s,       "1 ]a"s,    "]1 a"s,     "1 a["s,
+        "(1 a)"s,       "(\2201 a)"s,  "(1 \220) a"s, "[1 ]a"s,   "1 ]a["s,    "a 1 b 2 c"s,
+        "1 a 2 \220"s,  "\220 1 a 2"s, "1\0a"s,       "1 a\0b"s,  "a\0\0]"s,   "ab\0]c"s,
+        "[a\0]"s,       "a\0]\344"s,   "1 a b"s,      "1,a"s,     "1+a"s,      "\344]]1 ]]a"s,
     };
     for (const std::string& line : cases) ExpectReadAsSearched(line);
 }

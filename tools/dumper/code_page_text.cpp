@@ -108,6 +108,10 @@ struct ByteFacts {
     // Whether a byte opens or closes a bracket pair, and of which kind.
     std::array<BracketSide, 256> bracketSide{};
     std::array<FriBidiBracketType, 256> bracketId{};
+    // One bit for each kind of bracket, the same for both sides of a pair;
+    // none for a kind past the bits, which leaves lines with it to the search.
+    std::array<std::uint32_t, 256> bracketBit{};
+    bool everyBracketHasABit = true;
     std::array<bool, 256> needsBidi{};  // Latin, digits, mirrored neutrals
     std::array<Strength, 256> strength{};
     // Neither the byte nor what it draws at an odd level stands left to
@@ -118,6 +122,10 @@ struct ByteFacts {
     // draws the blank's own byte): it shows only inside a left-to-right run.
     std::array<bool, 256> onlyLeftToRight{};
     std::array<bool, 256> leftToRight{}, rightToLeft{};
+    // What a right-to-left run draws a neutral with, and a bracket with, is
+    // again a neutral, or a bracket, and it draws every other byte as itself:
+    // the neutrals of the visual text are neutrals of the reading too.
+    bool neutralsStayNeutral = true;
     std::array<Utf8Slot, 256> utf8;  // U+FFFD for a byte that stands for nothing
     // A ZWNJ stood between a letter written in a separate form that could
     // have joined on and a letter after it.
@@ -155,6 +163,17 @@ ByteFacts MakeByteFacts() {
             f.bracketSide[i] =
                 FRIBIDI_IS_BRACKET_OPEN(t) ? BracketSide::kOpens : BracketSide::kCloses;
     }
+    std::vector<FriBidiBracketType> kinds;
+    for (int i = 0; i < 256; ++i) {
+        if (f.bracketSide[i] == BracketSide::kNone) continue;
+        auto kind = std::find(kinds.begin(), kinds.end(), f.bracketId[i]);
+        if (kind == kinds.end()) kind = kinds.insert(kinds.end(), f.bracketId[i]);
+        const auto bit = static_cast<std::size_t>(kind - kinds.begin());
+        if (bit < 32)
+            f.bracketBit[i] = std::uint32_t{1} << bit;
+        else
+            f.everyBracketHasABit = false;
+    }
     std::array<bool, 256> drawnAtOdd{};
     for (int i = 0; i < 256; ++i) {
         f.strength[i] = StrengthOf(f.type[i]);
@@ -169,6 +188,13 @@ ByteFacts MakeByteFacts() {
                                 rightToLeftOrNeutral(static_cast<std::uint8_t>(f.drawnAt[1][i]));
         f.onlyLeftToRight[i] = !drawnAtOdd[i] && f.strength[i] == Strength::kNeutral &&
                                f.bracketSide[i] == BracketSide::kNone;
+        const auto drawn = static_cast<std::uint8_t>(f.drawnAt[1][i]);
+        const bool keepsKind = f.strength[i] == Strength::kNeutral
+                                   ? f.strength[drawn] == Strength::kNeutral
+                                   : drawn == b;
+        const bool keepsBracket = (f.bracketSide[i] == BracketSide::kNone) ==
+                                  (f.bracketSide[drawn] == BracketSide::kNone);
+        f.neutralsStayNeutral = f.neutralsStayNeutral && keepsKind && keepsBracket;
     }
     f.zwnjUtf8 = SlotOf(std::u32string(1, kZwnj));
     return f;
@@ -621,19 +647,38 @@ void MirroredReverse(std::string_view visual, std::string& reading) {
     for (char& c : reading) c = MirroredByte(f, c, 1);
 }
 
+// Whether a pair of brackets of the reading can take a direction from what
+// it holds: laid out, such a pair stands at one level, and shows as an
+// opening bracket left of a closing one of its kind, whether in a
+// left-to-right run as it stands or mirrored and reversed. Where the visual
+// text shows no such two, every bracket resolves as a plain neutral.
+bool BracketsMayPair(std::string_view visual) {
+    const ByteFacts& f = Facts();
+    if (!f.everyBracketHasABit) return true;
+    std::uint32_t opened = 0;
+    for (const char c : visual) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (f.bracketSide[b] == BracketSide::kOpens) opened |= f.bracketBit[b];
+        if (f.bracketSide[b] == BracketSide::kCloses && (opened & f.bracketBit[b]) != 0)
+            return true;
+    }
+    return false;
+}
+
 // Whether the visual text shows a byte that only a left-to-right run draws
 // where no left-to-right run can hold it: then no reading lays out to it.
 // Such a byte is a neutral, and a neutral stands at level 2 only between two
 // things resolved left to right within its run, which lies in the visual text
 // as in the reading. Each of those is a Latin letter or a number, or a
 // bracket or separator resolved so by one further along the run; only a
-// closing bracket on its right may be resolved so by what lies before it.
-// So, passing over neutrals, a Latin letter or a number must come on each
-// side (on the right, or a closing bracket) before anything right to left or
-// the end of the line.
+// closing bracket of a pair on its right may be resolved so by what lies
+// before it. So, passing over neutrals, a Latin letter or a number must come
+// on each side (on the right, or a closing bracket where brackets may pair)
+// before anything right to left or the end of the line.
 bool NoRunHoldsWhatItShows(std::string_view visual, Reader& r) {
     const ByteFacts& f = Facts();
     const std::size_t n = visual.size();
+    const bool closingMayAllow = BracketsMayPair(visual);
     std::vector<std::uint8_t>& rightAllows = r.inRun;
     rightAllows.resize(n);
     bool allows = false;
@@ -649,7 +694,7 @@ bool NoRunHoldsWhatItShows(std::string_view visual, Reader& r) {
                 allows = false;
                 break;
             case Strength::kNeutral:
-                allows = allows || f.bracketSide[b] == BracketSide::kCloses;
+                allows = allows || (closingMayAllow && f.bracketSide[b] == BracketSide::kCloses);
                 onlyInRuns = onlyInRuns || f.onlyLeftToRight[b];
                 break;
             case Strength::kOther:
@@ -666,11 +711,61 @@ bool NoRunHoldsWhatItShows(std::string_view visual, Reader& r) {
     return false;
 }
 
+// Whether, in a line whose brackets cannot pair, a number shows left of a Latin letter
+// with neutrals between them, not all terminators, and with nothing but
+// neutrals and numbers between the number and the line's start or a
+// right-to-left letter on its left: then no reading lays out to it.
+// Laid out, a number stands at level 2; if it shares its run with the
+// letter, the run shows in reading order, so nothing that stands left to
+// right comes before the number in its run, and the last strong byte before
+// it is not Latin (a Latin one would, through the neutrals and numbers
+// between, have drawn them all to level 2 and into the run). The number then
+// counts as right to left, and the neutrals between it and the letter
+// resolve to level 1, out of the run. If the two stand in different runs,
+// the letter's run comes first in reading order, with only neutrals and
+// numbers from it to the number: the number turns Latin, and everything
+// between resolves to level 2 and joins the runs. Brackets that cannot pair
+// are neutrals like any other.
+bool NumberLeadsLatinAcrossNeutrals(std::string_view visual) {
+    const ByteFacts& f = Facts();
+    if (!f.neutralsStayNeutral || BracketsMayPair(visual)) return false;
+    bool found = false;
+    bool leftClear = true;       // only neutrals and numbers since a right-to-left letter
+    bool numberLeads = false;    // a number with leftClear, then only neutrals
+    bool nonTerminator = false;  // one of those neutrals is not a terminator
+    for (const char c : visual) {
+        const auto b = static_cast<std::uint8_t>(c);
+        switch (f.strength[b]) {
+            case Strength::kOther:
+                return false;
+            case Strength::kRightToLeft:
+                leftClear = true;
+                numberLeads = false;
+                break;
+            case Strength::kNeutral:
+                nonTerminator = nonTerminator || f.type[b] != FRIBIDI_TYPE_ET;
+                break;
+            case Strength::kLeftToRight:
+                if (f.type[b] == FRIBIDI_TYPE_EN) {
+                    numberLeads = leftClear;
+                    nonTerminator = false;
+                } else {
+                    found =
+                        found || (f.type[b] == FRIBIDI_TYPE_LTR && numberLeads && nonTerminator);
+                    leftClear = false;
+                    numberLeads = false;
+                }
+                break;
+        }
+    }
+    return found;
+}
+
 // Every reading order that lays out to the visual bytes, or only the first;
 // with decide, the lines that their bytes decide are not searched.
 void SearchReadings(std::string_view visual, bool all, bool decide, Reader& r) {
     // Lam-alef is one glyph: its two letters stand in reading order anyway.
-    if (decide && NoRunHoldsWhatItShows(visual, r)) {
+    if (decide && (NoRunHoldsWhatItShows(visual, r) || NumberLeadsLatinAcrossNeutrals(visual))) {
         NextReading(r) = GuessLogical(visual, RunRule::kLevels, r);
         return;
     }
