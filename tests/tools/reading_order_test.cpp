@@ -141,6 +141,11 @@ TEST(ReadingOrder, ByteForNothingReadsByWhereItStands) {
         std::string("a\0", 2),
         std::string("\0a", 2),
         std::string("x1%\0y", 5),
+        std::string("x(a\0)", 5),
+        std::string("x(a\0)\x90", 6),
+        std::string("x(\x90 a\0)", 7),
+        std::string("x[a\0)", 5),
+        std::string("x)a\0(", 5),
     };
     for (const std::string& line : cases) ExpectReadAsSearched(line);
 }

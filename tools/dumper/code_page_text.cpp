@@ -672,18 +672,31 @@ bool BracketsMayPair(std::string_view visual) {
 // as in the reading. Each of those is a Latin letter or a number, or a
 // bracket or separator resolved so by one further along the run; only a
 // closing bracket of a pair on its right may be resolved so by what lies
-// before it. So, passing over neutrals, a Latin letter or a number must come
-// on each side (on the right, or a closing bracket where brackets may pair)
-// before anything right to left or the end of the line.
+// before it, and then its pair holds nothing right to left and stands in the
+// run too. So, passing over neutrals, a Latin letter or a number must come
+// on each side before anything right to left or the end of the line (on the
+// right, or a closing bracket with an opening one of its kind on its left
+// and nothing right to left between).
 bool NoRunHoldsWhatItShows(std::string_view visual, Reader& r) {
     const ByteFacts& f = Facts();
     const std::size_t n = visual.size();
-    const bool closingMayAllow = BracketsMayPair(visual);
+    // First which closing brackets may be so, then where a run may reach.
+    constexpr std::uint8_t kMayCloseInRun = 2;
     std::vector<std::uint8_t>& rightAllows = r.inRun;
     rightAllows.resize(n);
+    std::uint32_t opened = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t b = At(visual, i);
+        if (f.strength[b] == Strength::kRightToLeft) opened = 0;
+        if (f.bracketSide[b] == BracketSide::kOpens) opened |= f.bracketBit[b];
+        const bool mayClose = f.bracketSide[b] == BracketSide::kCloses &&
+                              ((opened & f.bracketBit[b]) != 0 || !f.everyBracketHasABit);
+        rightAllows[i] = mayClose ? kMayCloseInRun : 0;
+    }
     bool allows = false;
     bool onlyInRuns = false;
     for (std::size_t i = n; i-- > 0;) {
+        const bool mayClose = (rightAllows[i] & kMayCloseInRun) != 0;
         rightAllows[i] = allows;
         const std::uint8_t b = At(visual, i);
         switch (f.strength[b]) {
@@ -694,7 +707,7 @@ bool NoRunHoldsWhatItShows(std::string_view visual, Reader& r) {
                 allows = false;
                 break;
             case Strength::kNeutral:
-                allows = allows || (closingMayAllow && f.bracketSide[b] == BracketSide::kCloses);
+                allows = allows || mayClose;
                 onlyInRuns = onlyInRuns || f.onlyLeftToRight[b];
                 break;
             case Strength::kOther:
