@@ -100,6 +100,8 @@ struct ByteFacts {
     std::array<FriBidiChar, 256> bidiChar{};
     std::array<FriBidiCharType, 256> type{};
     std::array<FriBidiBracketType, 256> bracket{};
+    // The same for bytes of the same type and bracket: all FriBidi sees.
+    std::array<std::uint8_t, 256> kind{};
     // The byte that draws a byte's mirror image in a right-to-left run; 0
     // for letters, lam-alef and bytes without one.
     std::array<std::uint8_t, 256> mirror{};
@@ -162,6 +164,13 @@ ByteFacts MakeByteFacts() {
         if (t != FRIBIDI_NO_BRACKET)
             f.bracketSide[i] =
                 FRIBIDI_IS_BRACKET_OPEN(t) ? BracketSide::kOpens : BracketSide::kCloses;
+    }
+    std::vector<std::pair<FriBidiCharType, FriBidiBracketType>> seen;
+    for (int i = 0; i < 256; ++i) {
+        const std::pair<FriBidiCharType, FriBidiBracketType> both{f.type[i], f.bracket[i]};
+        auto known = std::find(seen.begin(), seen.end(), both);
+        if (known == seen.end()) known = seen.insert(seen.end(), both);
+        f.kind[i] = static_cast<std::uint8_t>(known - seen.begin());
     }
     std::vector<FriBidiBracketType> kinds;
     for (int i = 0; i < 256; ++i) {
@@ -226,53 +235,93 @@ bool SameBytes(std::string_view a, std::string_view b) {
     return true;
 }
 
+template <typename T>
+T& NextSlot(std::vector<T>& slots, std::size_t& count) {
+    if (count == slots.size()) slots.emplace_back();
+    return slots[count++];
+}
+
 // Copied whole, then turned in place: no step a byte that checks for room.
 void Reverse(std::string_view bytes, std::string& reversed) {
     reversed.assign(bytes);
     std::reverse(reversed.begin(), reversed.end());
 }
 
-// FriBidi's arrays for one text of a right-to-left paragraph, kept between
-// texts so that a dump allocates only for its longest line.
-struct Layout {
-    std::string text;  // what the levels are of; a guess often has the same bytes as the last
-    std::vector<FriBidiCharType> types;
-    std::vector<FriBidiBracketType> brackets;
-    std::vector<FriBidiLevel> levels;      // the embedding levels
+// One text's embedding levels in a right-to-left paragraph and, once asked
+// for, its order as one line. FriBidi sees no more of a byte than its kind,
+// so every text of the same kinds, byte for byte, shares them.
+struct LaidOut {
+    std::string kinds;
+    std::vector<FriBidiLevel> levels;
+    bool ordered = false;
     std::vector<FriBidiLevel> lineLevels;  // as reordering the line leaves them
     std::vector<FriBidiStrIndex> order;    // logical index at each visual position
 };
 
-void ResolveLevels(std::string_view bytes, Layout& l) {
-    if (SameBytes(bytes, l.text)) return;
-    l.text = bytes;
+// The texts of the line at hand laid out so far: the guesses of a line are
+// its bytes rearranged, and many of them differ only in letters or in
+// mirrored neutrals, which leaves them of one kind. The slots past them and
+// FriBidi's arrays keep their room, so that a dump allocates only for its
+// longest line.
+struct Layout {
+    std::string kinds;
+    std::vector<FriBidiCharType> types;
+    std::vector<FriBidiBracketType> brackets;
+    std::vector<LaidOut> texts;
+    std::size_t textCount = 0;
+};
+
+void FillTypes(std::string_view bytes, Layout& l) {
     const ByteFacts& f = Facts();
-    const auto n = static_cast<FriBidiStrIndex>(bytes.size());
-    l.types.resize(n);
-    l.brackets.resize(n);
-    l.levels.resize(n);
+    l.types.resize(bytes.size());
+    l.brackets.resize(bytes.size());
     FriBidiCharType* type = l.types.data();
     FriBidiBracketType* bracket = l.brackets.data();
     for (const char c : bytes) {
         *type++ = f.type[static_cast<std::uint8_t>(c)];
         *bracket++ = f.bracket[static_cast<std::uint8_t>(c)];
     }
-    FriBidiParType base = FRIBIDI_PAR_RTL;
-    if (n > 0 && fribidi_get_par_embedding_levels_ex(l.types.data(), l.brackets.data(), n, &base,
-                                                     l.levels.data()) == 0)
-        std::fill(l.levels.begin(), l.levels.end(), 1);  // out of memory: right to left
 }
 
-// The visual order of the whole text as one line, after ResolveLevels.
-void OrderLine(Layout& l) {
-    const auto n = static_cast<FriBidiStrIndex>(l.types.size());
-    l.lineLevels = l.levels;
-    l.order.resize(n);
-    std::iota(l.order.begin(), l.order.end(), 0);
-    if (n > 0 &&
-        fribidi_reorder_line(FRIBIDI_FLAG_REORDER_NSM, l.types.data(), n, 0, FRIBIDI_PAR_RTL,
-                             l.lineLevels.data(), nullptr, l.order.data()) == 0)
-        std::reverse(l.order.begin(), l.order.end());  // out of memory
+// The levels of the bytes, and with ordered their order as one line too. The
+// slot stays the text's until the line's next one is laid out.
+LaidOut& LayOut(std::string_view bytes, bool ordered, Layout& l) {
+    const ByteFacts& f = Facts();
+    const auto n = static_cast<FriBidiStrIndex>(bytes.size());
+    l.kinds.resize(bytes.size());
+    char* kind = l.kinds.data();
+    for (const char c : bytes) *kind++ = static_cast<char>(f.kind[static_cast<std::uint8_t>(c)]);
+    LaidOut* text = nullptr;
+    for (std::size_t k = 0; k < l.textCount && text == nullptr; ++k)
+        if (SameBytes(l.texts[k].kinds, l.kinds)) text = &l.texts[k];
+    bool typesFilled = false;
+    if (text == nullptr) {
+        // A line longer than any written one keeps only its last text, so
+        // that it is held once however long it is.
+        if (bytes.size() > kLongestWrittenLine) l.textCount = 0;
+        text = &NextSlot(l.texts, l.textCount);
+        text->kinds = l.kinds;
+        text->ordered = false;
+        text->levels.resize(bytes.size());
+        FillTypes(bytes, l);
+        typesFilled = true;
+        FriBidiParType base = FRIBIDI_PAR_RTL;
+        if (n > 0 && fribidi_get_par_embedding_levels_ex(l.types.data(), l.brackets.data(), n,
+                                                         &base, text->levels.data()) == 0)
+            std::fill(text->levels.begin(), text->levels.end(), 1);  // out of memory: right to left
+    }
+    if (ordered && !text->ordered) {
+        if (!typesFilled) FillTypes(bytes, l);
+        text->ordered = true;
+        text->lineLevels = text->levels;
+        text->order.resize(bytes.size());
+        std::iota(text->order.begin(), text->order.end(), 0);
+        if (n > 0 &&
+            fribidi_reorder_line(FRIBIDI_FLAG_REORDER_NSM, l.types.data(), n, 0, FRIBIDI_PAR_RTL,
+                                 text->lineLevels.data(), nullptr, text->order.data()) == 0)
+            std::reverse(text->order.begin(), text->order.end());  // out of memory
+    }
+    return *text;
 }
 
 // Called for every byte of every guess: a call each was more than the look-up.
@@ -362,12 +411,6 @@ struct Reader {
     std::size_t firstGuessCount = 0, trialCount = 0;
 };
 
-template <typename T>
-T& NextSlot(std::vector<T>& slots, std::size_t& count) {
-    if (count == slots.size()) slots.emplace_back();
-    return slots[count++];
-}
-
 // The reversed text with the runs marked in r.inRun (positions of the
 // reversed text) turned back.
 void TurnRunsBack(std::string_view visual, const Reader& r, std::string& guess) {
@@ -396,8 +439,7 @@ const std::string& GuessFromRuns(std::string_view visual, Reader& r) {
     FirstGuess& made = NextSlot(r.firstGuesses, r.firstGuessCount);
     made.unmirrored = r.turned;
     made.guess = r.turned;
-    ResolveLevels(r.turned, r.layout);
-    MirrorBytes(made.guess, r.layout.levels);
+    MirrorBytes(made.guess, LayOut(r.turned, false, r.layout).levels);
     return made.guess;
 }
 
@@ -406,10 +448,10 @@ const std::string& GuessLogical(std::string_view visual, RunRule rule, Reader& r
     std::vector<std::uint8_t>& inRun = r.inRun;
     if (rule == RunRule::kLevels) {
         Reverse(visual, r.reversed);
-        ResolveLevels(r.reversed, r.layout);
+        const LaidOut& reversed = LayOut(r.reversed, false, r.layout);
         inRun.resize(r.reversed.size());
         std::uint8_t* in = inRun.data();
-        for (const FriBidiLevel level : r.layout.levels)
+        for (const FriBidiLevel level : reversed.levels)
             *in++ = kInLeftToRightRun[static_cast<std::uint8_t>(level)];
     } else if (rule != RunRule::kNone) {
         VisualRuns(visual, rule, inRun);
@@ -423,9 +465,7 @@ const std::string& GuessLogical(std::string_view visual, RunRule rule, Reader& r
 const Trial& Try(std::string_view visual, const std::string& guess, Reader& r) {
     for (std::size_t k = 0; k < r.trialCount; ++k)
         if (SameBytes(r.trials[k].guess, guess)) return r.trials[k];
-    Layout& l = r.layout;
-    ResolveLevels(guess, l);
-    OrderLine(l);
+    const LaidOut& l = LayOut(guess, true, r.layout);
     Trial& t = NextSlot(r.trials, r.trialCount);
     t.guess = guess;
     t.refined.assign(guess.size(), ' ');
@@ -543,7 +583,6 @@ enum class PairRule { kTakeIn, kTakeOut, kLevelsOfPairs };
 // Into r.paired.
 void GuessWithPairs(std::string_view visual, const std::string& reading, PairRule rule, Reader& r) {
     const ByteFacts& f = Facts();
-    Layout& l = r.layout;
     std::vector<std::uint8_t>& inRun = r.inRun;
     const std::size_t n = visual.size();
     inRun.resize(n);
@@ -554,11 +593,10 @@ void GuessWithPairs(std::string_view visual, const std::string& reading, PairRul
             reversed[n - 1 - open] = MirroredByte(f, reversed[n - 1 - open], 1);
             reversed[n - 1 - close] = MirroredByte(f, reversed[n - 1 - close], 1);
         }
-        ResolveLevels(reversed, l);
+        const LaidOut& l = LayOut(reversed, false, r.layout);
         for (std::size_t i = 0; i < n; ++i) inRun[i] = l.levels[i] >= 2;
     } else {
-        ResolveLevels(reading, l);
-        OrderLine(l);
+        const LaidOut& l = LayOut(reading, true, r.layout);
         for (std::size_t j = 0; j < n; ++j) inRun[j] = l.levels[l.order[j]] >= 2;
         PlacePairs(visual, rule == PairRule::kTakeIn, r);
         std::reverse(inRun.begin(), inRun.end());
@@ -816,6 +854,7 @@ const Reader& Read(std::string_view visual, bool all, bool decide = true) {
         // The guesses go with their line; only their room is kept.
         reader.firstGuessCount = 0;
         reader.trialCount = 0;
+        reader.layout.textCount = 0;
     }
     return reader;
 }
