@@ -102,6 +102,10 @@ struct ByteFacts {
     std::array<FriBidiBracketType, 256> bracket{};
     // The same for bytes of the same type and bracket: all FriBidi sees.
     std::array<std::uint8_t, 256> kind{};
+    // Blanks and the like, which go back to the paragraph's level where they
+    // end a line; and whether any byte is a non-spacing mark.
+    std::array<bool, 256> levelAtLineEnd{};
+    bool anyNonSpacingMark = false;
     // The byte that draws a byte's mirror image in a right-to-left run; 0
     // for letters, lam-alef and bytes without one.
     std::array<std::uint8_t, 256> mirror{};
@@ -171,6 +175,10 @@ ByteFacts MakeByteFacts() {
         auto known = std::find(seen.begin(), seen.end(), both);
         if (known == seen.end()) known = seen.insert(seen.end(), both);
         f.kind[i] = static_cast<std::uint8_t>(known - seen.begin());
+    }
+    for (int i = 0; i < 256; ++i) {
+        f.levelAtLineEnd[i] = FRIBIDI_IS_EXPLICIT_OR_BN_OR_WS(f.type[i]);
+        f.anyNonSpacingMark = f.anyNonSpacingMark || f.type[i] == FRIBIDI_TYPE_NSM;
     }
     std::vector<FriBidiBracketType> kinds;
     for (int i = 0; i < 256; ++i) {
@@ -283,6 +291,46 @@ void FillTypes(std::string_view bytes, Layout& l) {
     }
 }
 
+// The visual order of a text as one line, after its levels: FriBidi's
+// reordering for a right-to-left paragraph, done here on the bytes, since a
+// line's search asks for it of every guess and the call cost more than the
+// loop. Blanks that end the line go back to the paragraph's level, then
+// every stretch at or above each level, highest first, is turned round.
+// Reordering moves non-spacing marks apart; a code page with such a byte
+// leaves it to FriBidi.
+void OrderLine(std::string_view bytes, LaidOut& t, Layout& l) {
+    const ByteFacts& f = Facts();
+    const std::size_t n = bytes.size();
+    t.lineLevels = t.levels;
+    t.order.resize(n);
+    std::iota(t.order.begin(), t.order.end(), 0);
+    if (n == 0) return;
+    if (f.anyNonSpacingMark) {
+        FillTypes(bytes, l);
+        if (fribidi_reorder_line(FRIBIDI_FLAG_REORDER_NSM, l.types.data(),
+                                 static_cast<FriBidiStrIndex>(n), 0, FRIBIDI_PAR_RTL,
+                                 t.lineLevels.data(), nullptr, t.order.data()) == 0)
+            std::reverse(t.order.begin(), t.order.end());  // out of memory
+        return;
+    }
+    for (std::size_t i = n; i-- > 0 && f.levelAtLineEnd[At(bytes, i)];) t.lineLevels[i] = 1;
+    const FriBidiLevel highest = *std::max_element(t.lineLevels.begin(), t.lineLevels.end());
+    for (FriBidiLevel level = highest; level > 0; --level) {
+        std::size_t i = 0;
+        while (i < n) {
+            if (t.lineLevels[i] < level) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 1;
+            while (end < n && t.lineLevels[end] >= level) ++end;
+            std::reverse(t.order.begin() + static_cast<std::ptrdiff_t>(i),
+                         t.order.begin() + static_cast<std::ptrdiff_t>(end));
+            i = end;
+        }
+    }
+}
+
 // The levels of the bytes, and with ordered their order as one line too. The
 // slot stays the text's until the line's next one is laid out.
 LaidOut& LayOut(std::string_view bytes, bool ordered, Layout& l) {
@@ -294,7 +342,6 @@ LaidOut& LayOut(std::string_view bytes, bool ordered, Layout& l) {
     LaidOut* text = nullptr;
     for (std::size_t k = 0; k < l.textCount && text == nullptr; ++k)
         if (SameBytes(l.texts[k].kinds, l.kinds)) text = &l.texts[k];
-    bool typesFilled = false;
     if (text == nullptr) {
         // A line longer than any written one keeps only its last text, so
         // that it is held once however long it is.
@@ -304,22 +351,14 @@ LaidOut& LayOut(std::string_view bytes, bool ordered, Layout& l) {
         text->ordered = false;
         text->levels.resize(bytes.size());
         FillTypes(bytes, l);
-        typesFilled = true;
         FriBidiParType base = FRIBIDI_PAR_RTL;
         if (n > 0 && fribidi_get_par_embedding_levels_ex(l.types.data(), l.brackets.data(), n,
                                                          &base, text->levels.data()) == 0)
             std::fill(text->levels.begin(), text->levels.end(), 1);  // out of memory: right to left
     }
     if (ordered && !text->ordered) {
-        if (!typesFilled) FillTypes(bytes, l);
         text->ordered = true;
-        text->lineLevels = text->levels;
-        text->order.resize(bytes.size());
-        std::iota(text->order.begin(), text->order.end(), 0);
-        if (n > 0 &&
-            fribidi_reorder_line(FRIBIDI_FLAG_REORDER_NSM, l.types.data(), n, 0, FRIBIDI_PAR_RTL,
-                                 text->lineLevels.data(), nullptr, text->order.data()) == 0)
-            std::reverse(text->order.begin(), text->order.end());  // out of memory
+        OrderLine(bytes, *text, l);
     }
     return *text;
 }
