@@ -2,12 +2,15 @@
 // right in them, a byte shown where no left-to-right run can hold it, or a
 // number shown left of a Latin word that no run can put there) read as the
 // guessing search reads them: every reading and the first, over built
-// titles, titles changed byte by byte, and lines of hostile bytes.
+// titles, titles changed byte by byte, and lines of hostile bytes; and
+// short lines whose readings turn on bracket sides and run places read as
+// they always have.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "code_page_text.h"
@@ -165,6 +168,32 @@ TEST(ReadingOrder, NumberBeforeLatinReadsByWhatSurroundsIt) {
         "[a\0]"s,       "a\0]\344"s,   "1 a b"s,      "1,a"s,     "1+a"s,      "\344]]1 ]]a"s,
     };
     for (const std::string& line : cases) ExpectReadAsSearched(line);
+}
+
+// Readings that turn on which way a bracket faces and of which kind it is,
+// and on where each run lands in the line: guesses of one line that differ
+// only there must each be laid out on their own.
+TEST(ReadingOrder, BracketsAndRunsReadAsTheyLayOut) {
+    using namespace std::string_literals;
+    using Readings = std::vector<std::string>;
+    // Octal escapes: \220 and \221 are Persian letters.
+    const std::pair<std::string, Readings> cases[] = {
+        {"1(a)"s, {"(a)1"s}},
+        {"a)9("s, {")9(a"s, ")a)9"s}},
+        {"z]9]"s, {"[9[z"s}},
+        {"{a{9"s, {"9}a}"s}},
+        {")a(z\221"s, {"\221a(z("s}},
+        {"b)1(\221"s, {"\221)1(b"s, "\221)b)1"s}},
+        {")1{b\221}"s, {"{\221b}1("s}},
+        {" 1"s, {"1 "s}},
+        {"%a"s, {"a%"s}},
+        {"1\220"s, {"\2201"s}},
+        {"\2209"s, {"9\220"s}},
+    };
+    for (const auto& [visual, readings] : cases) {
+        EXPECT_EQ(LogicalReadingsOfVisual(visual), readings) << testing::PrintToString(visual);
+        ExpectReadAsSearched(visual);
+    }
 }
 
 }  // namespace
