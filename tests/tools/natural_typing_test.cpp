@@ -84,7 +84,7 @@ bool HasInnerWordEnding(const std::string& word) {
 TEST(NaturalTyping, EveryWordOfTheSampleIsTypedByItsPlainKeysOrListed) {
     const BuildOutput out = BuildOrFail(SampleSource());
     std::set<std::string> words;
-    for (const WordRecordView& w : ReadWordRecords(out.list)) words.insert(w.word);
+    for (const WordRecordView& w : ReadWordRecords(out.list)) words.emplace(w.word);
     int natural = 0;
     std::string listing;
     for (const std::string& word : words) {

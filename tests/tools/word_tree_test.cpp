@@ -18,8 +18,8 @@
 namespace fehrest::tools::test {
 namespace {
 
-std::string PrefixOf(const std::string& key, std::size_t n) {
-    return key.substr(0, std::min(n, key.size()));
+std::string PrefixOf(std::string_view key, std::size_t n) {
+    return std::string(key.substr(0, std::min(n, key.size())));
 }
 
 // The lookup rule on the tree bytes: the first word record that begins with
@@ -29,7 +29,7 @@ int FindFirstRecord(const std::string& tree, const std::string& k) {
     auto block = ReadTreeBlock(tree, header->root);
     for (int level = 1; level < header->levels; ++level) {
         std::int32_t child = -1;
-        for (const TreeEntryView& e : block->entries)
+        for (const TreeEntryView& e : block->Entries())
             if (!WordLess(PrefixOf(e.key, k.size()), k)) {
                 child = e.pointer;
                 break;
@@ -37,7 +37,7 @@ int FindFirstRecord(const std::string& tree, const std::string& k) {
         if (child < 0) return -1;
         block = ReadTreeBlock(tree, child);
     }
-    for (const TreeEntryView& e : block->entries)
+    for (const TreeEntryView& e : block->Entries())
         if (PrefixOf(e.key, k.size()) == k) return e.pointer;
     return -1;
 }
@@ -78,7 +78,7 @@ TEST_P(WordTree, TheLookupRuleFindsEveryWordAndPrefixWithAllItsRecords) {
     const std::vector<WordRecordView> words = ReadWordRecords(out.list);
     std::set<std::string> keys;
     for (const WordRecordView& w : words)
-        for (std::size_t n = 1; n <= w.word.size(); ++n) keys.insert(w.word.substr(0, n));
+        for (std::size_t n = 1; n <= w.word.size(); ++n) keys.emplace(w.word.substr(0, n));
     for (const std::string& k : keys)
         ASSERT_EQ(LookUp(out, words, k), Scan(words, k)) << "key of " << k.size() << " bytes";
     // Words that are in no entry are not found.
@@ -111,7 +111,7 @@ TEST_P(WordTreeScale, TheSyntheticIndexHasItsSizeASpreadOfWordsAndPassesTheCheck
     const std::vector<std::string> violations = CheckDataFiles(out.index, out.tree, out.list);
     EXPECT_TRUE(violations.empty()) << violations.front();
     std::map<std::string, int> perWord;
-    for (const WordRecordView& w : ReadWordRecords(out.list)) ++perWord[w.word];
+    for (const WordRecordView& w : ReadWordRecords(out.list)) ++perWord[std::string(w.word)];
     int most = 0, rare = 0;
     for (const auto& [word, n] : perWord) {
         most = std::max(most, n);

@@ -49,12 +49,6 @@ void PutRightAligned(char* at, int value, int width) {
     }
 }
 
-bool KeyLess(const WordKey& a, const WordKey& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    return a.length < b.length;
-}
-
 void PutBlock(std::string& blocks, const std::vector<TreeEntry>& entries, std::size_t from,
               std::size_t count) {
     const std::size_t start = blocks.size();
@@ -108,6 +102,12 @@ struct WordNumbers {
 };
 
 }  // namespace
+
+bool KeyLess(const WordKey& a, const WordKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return a.length < b.length;
+}
 
 WordKey KeyOf(std::string_view word) {
     const std::size_t n = std::min<std::size_t>(word.size(), kWordLength);

@@ -25,6 +25,8 @@ struct WordRecord {
 };
 
 WordKey KeyOf(std::string_view word);  // cut to 16 bytes
+// WordLess of the words the keys hold.
+bool KeyLess(const WordKey& a, const WordKey& b);
 std::string WordOf(const WordKey& key);
 
 // Letters, Persian digits, ASCII letters and digits and tatweel; every other

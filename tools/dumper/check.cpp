@@ -3,8 +3,10 @@
 // block reached twice), its leaves against the word list, and every word
 // record against the index entry it names.
 #include <algorithm>
-#include <cstdio>
-#include <set>
+#include <array>
+#include <charconv>
+#include <concepts>
+#include <iterator>
 #include <utility>
 
 #include "builder.h"
@@ -20,57 +22,89 @@ namespace {
 
 constexpr std::size_t kMaxReported = 200;
 
+// A word of a message, put in UTF-8 only when the message is kept: a hostile
+// list can break a rule in every record.
+struct Shown {
+    std::string_view word;
+};
+
+// A message is put together from its pieces (texts, numbers, level marks and
+// words) and cut at 299 bytes.
+struct MessageLine {
+    std::array<char, 299> bytes;
+    std::size_t length = 0;
+    std::string utf8;  // a word's
+
+    void Put(std::string_view text) {
+        const std::size_t n = std::min(text.size(), bytes.size() - length);
+        std::copy_n(text.begin(), n, bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        length += n;
+    }
+    void Put(const char* text) { Put(std::string_view(text)); }
+    void Put(char mark) { Put(std::string_view(&mark, 1)); }
+    void Put(std::integral auto number) {
+        char digits[24];
+        Put(std::string_view(digits, std::to_chars(digits, std::end(digits), number).ptr));
+    }
+    void Put(Shown shown) {
+        utf8.clear();
+        AppendUtf8OfLogical(shown.word, utf8);
+        Put(std::string_view(utf8));
+    }
+};
+
 struct Checker {
     std::vector<std::string> violations;
     std::size_t dropped = 0;
+    MessageLine line;
 
-    void Report(const char* format, auto... args) {
+    void Report(const auto&... pieces) {
         if (violations.size() >= kMaxReported) {
             ++dropped;
             return;
         }
-        char line[300];
-        std::snprintf(line, sizeof line, format, args...);
-        violations.emplace_back(line);
+        line.length = 0;
+        (line.Put(pieces), ...);
+        violations.emplace_back(line.bytes.data(), line.length);
     }
 };
 
-std::string Shown(const std::string& word) {
-    return Utf8OfLogical(word);
-}
-
 void CheckSizes(Checker& c, std::string_view index, std::string_view tree, std::string_view list) {
     if (index.size() % kIndexRecordLength != 0)
-        c.Report("%s: %zu bytes is not a whole number of 112-byte records", kIndexFileName,
-                 index.size());
+        c.Report(kIndexFileName, ": ", index.size(),
+                 " bytes is not a whole number of 112-byte records");
     if (tree.size() % kWordBlockSize != 0 ||
         tree.size() < static_cast<std::size_t>(2 * kWordBlockSize))
-        c.Report("%s: %zu bytes is not a header block and whole 512-byte blocks", kWordTreeFileName,
-                 tree.size());
+        c.Report(kWordTreeFileName, ": ", tree.size(),
+                 " bytes is not a header block and whole 512-byte blocks");
     if (list.size() % kWordRecordSize != 0)
-        c.Report("%s: %zu bytes is not a whole number of 24-byte records", kWordListFileName,
-                 list.size());
+        c.Report(kWordListFileName, ": ", list.size(),
+                 " bytes is not a whole number of 24-byte records");
 }
+
+// A bracket's byte as the lesser of its pair's two, any other byte as itself.
+const std::array<std::uint8_t, 256> kCanonicalByte = [] {
+    std::array<std::uint8_t, 256> canonical{};
+    for (int b = 0; b < 256; ++b) {
+        const char32_t mirrored = b < 0x80 ? MirrorOf(static_cast<char32_t>(b)) : b;
+        canonical[b] = static_cast<std::uint8_t>(std::min<char32_t>(mirrored, b));
+    }
+    return canonical;
+}();
 
 // Where no reading of a title gives the word back (brackets, numbers and
 // Latin words can lay out so that the reading order is not certain, and a
 // word's bytes need not even stand together on the line), the word must still
 // be made of bytes of the title, brackets either way round. A word of another
 // entry rarely passes that.
-std::string CanonicalBytes(std::string_view bytes) {
-    std::string out(bytes);
-    for (char& c : out) {
-        const auto b = static_cast<unsigned char>(c);
-        const char32_t mirrored = b < 0x80 ? MirrorOf(b) : b;
-        if (mirrored < b) c = static_cast<char>(mirrored);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
+// Each byte of the word as often in the title, counted.
 bool StandsInTitle(std::string_view word, std::string_view visual) {
-    const std::string wordBytes = CanonicalBytes(word), titleBytes = CanonicalBytes(visual);
-    return std::includes(titleBytes.begin(), titleBytes.end(), wordBytes.begin(), wordBytes.end());
+    std::array<int, 256> spare{};
+    for (const char c : visual) ++spare[kCanonicalByte[static_cast<std::uint8_t>(c)]];
+    for (const char c : word)
+        if (--spare[kCanonicalByte[static_cast<std::uint8_t>(c)]] < 0) return false;
+    return true;
 }
 
 // A number field as the builder writes it: blanks, then at least one digit.
@@ -84,17 +118,17 @@ void CheckIndexRecords(Checker& c, const std::vector<IndexRecordView>& records) 
     // A word record names its entry in five digits: the entries past those
     // can hold no word, and no search finds them.
     if (records.size() > static_cast<std::size_t>(kMaxEntries))
-        c.Report("%s: %zu entries; a word record can name only the first %d", kIndexFileName,
-                 records.size(), kMaxEntries);
+        c.Report(kIndexFileName, ": ", records.size(),
+                 " entries; a word record can name only the first ", kMaxEntries);
     for (std::size_t r = 0; r < records.size(); ++r) {
         const IndexRecordView& e = records[r];
         const int n = static_cast<int>(r + 1);
-        if (!e.lineEndOk) c.Report("%s: entry %d does not end in CR LF", kIndexFileName, n);
+        if (!e.lineEndOk) c.Report(kIndexFileName, ": entry ", n, " does not end in CR LF");
         if (std::string_view("*/.= ").find(e.mark) == std::string_view::npos)
-            c.Report("%s: entry %d has the unknown level mark '%c'", kIndexFileName, n,
-                     ShownMark(e.mark));
+            c.Report(kIndexFileName, ": entry ", n, " has the unknown level mark '",
+                     ShownMark(e.mark), "'");
         if (!IsNumberField(e.mainText) || !IsNumberField(e.subText) || !IsNumberField(e.partText))
-            c.Report("%s: entry %d has a number field that is not a number", kIndexFileName, n);
+            c.Report(kIndexFileName, ": entry ", n, " has a number field that is not a number");
     }
 }
 
@@ -102,71 +136,90 @@ void CheckIndexRecords(Checker& c, const std::vector<IndexRecordView>& records) 
 // once a word is not among them, those of every reading order too. Most
 // titles have one reading, and every word of it is found in the first. A
 // title holds a few dozen words at most: they are looked through in turn, as
-// keys.
+// keys. The words of all entries are in one table, each entry's together.
 struct EntryWords {
     bool read = false, everyReading = false;
-    std::vector<WordKey> words;
+    std::uint32_t start = 0, count = 0;  // in WordsOfTitles::words
 };
 
 struct WordsOfTitles {
     std::vector<EntryWords> ofEntry;  // by entry number less one
+    std::vector<WordKey> words;
     std::vector<WordRecord> scratch;  // the words of one reading
+    std::string reading;              // the first reading of one title
 
-    void Add(std::string_view reading, EntryWords& e) {
+    // The reading's words after the entry's; these are moved to the end of
+    // the table first if other entries' words came after them.
+    void Add(std::string_view logical, EntryWords& e) {
+        if (e.start + e.count != words.size()) {
+            const auto start = static_cast<std::uint32_t>(words.size());
+            for (std::uint32_t i = 0; i < e.count; ++i) {
+                const WordKey word = words[e.start + i];
+                words.push_back(word);
+            }
+            e.start = start;
+        }
         scratch.clear();
-        AppendWordsOfLine(reading, ' ', 0, scratch);
-        for (const WordRecord& r : scratch) e.words.push_back(r.word);
+        AppendWordsOfLine(logical, ' ', 0, scratch);
+        for (const WordRecord& r : scratch) words.push_back(r.word);
+        e.count = static_cast<std::uint32_t>(words.size() - e.start);
     }
 };
 
-bool Holds(const EntryWords& e, const WordKey& word) {
-    return std::find(e.words.begin(), e.words.end(), word) != e.words.end();
+bool Holds(const WordsOfTitles& titles, const EntryWords& e, const WordKey& word) {
+    const auto first = titles.words.begin() + e.start;
+    return std::find(first, first + e.count, word) != first + e.count;
 }
 
 bool TitleHolds(WordsOfTitles& titles, EntryWords& e, std::string_view title, const WordKey& word) {
-    if (Holds(e, word)) return true;
+    if (Holds(titles, e, word)) return true;
     if (e.everyReading) return false;
     e.everyReading = true;
     for (const std::string& reading : LogicalReadingsOfVisual(title)) titles.Add(reading, e);
-    return Holds(e, word);
+    return Holds(titles, e, word);
 }
 
 void CheckWordList(Checker& c, const std::vector<IndexRecordView>& records,
                    const std::vector<WordRecordView>& words) {
     WordsOfTitles titles;
     titles.ofEntry.resize(records.size());
+    WordKey previous;
     for (std::size_t r = 0; r < words.size(); ++r) {
         const WordRecordView& w = words[r];
         const int n = static_cast<int>(r + 1);
+        // Words of 16 bytes at most compare as their keys do.
+        const WordKey key = KeyOf(w.word);
         if (r > 0) {
             const WordRecordView& p = words[r - 1];
-            if (WordLess(w.word, p.word) || (w.word == p.word && w.entry < p.entry))
-                c.Report("%s: record %d (%s) is out of order", kWordListFileName, n,
-                         Shown(w.word).c_str());
-            else if (w.word == p.word && w.entry == p.entry)
-                c.Report("%s: record %d repeats record %d (%s in entry %d)", kWordListFileName, n,
-                         n - 1, Shown(w.word).c_str(), w.entry);
+            const bool same = key == previous;
+            if (KeyLess(key, previous) || (same && w.entry < p.entry))
+                c.Report(kWordListFileName, ": record ", n, " (", Shown{w.word},
+                         ") is out of order");
+            else if (same && w.entry == p.entry)
+                c.Report(kWordListFileName, ": record ", n, " repeats record ", n - 1, " (",
+                         Shown{w.word}, " in entry ", w.entry, ")");
         }
+        previous = key;
         if (w.entry < 1 || w.entry > static_cast<int>(records.size())) {
-            c.Report("%s: record %d names entry %d, outside the index", kWordListFileName, n,
-                     w.entry);
+            c.Report(kWordListFileName, ": record ", n, " names entry ", w.entry,
+                     ", outside the index");
             continue;
         }
         const IndexRecordView& entry = records[w.entry - 1];
         if (entry.mark != w.mark)
-            c.Report("%s: record %d has level '%c', entry %d has '%c'", kWordListFileName, n,
-                     ShownMark(w.mark), w.entry, ShownMark(entry.mark));
+            c.Report(kWordListFileName, ": record ", n, " has level '", ShownMark(w.mark),
+                     "', entry ", w.entry, " has '", ShownMark(entry.mark), "'");
         EntryWords& e = titles.ofEntry[w.entry - 1];
         if (!e.read) {
             e.read = true;
-            titles.Add(LogicalOfVisual(TitleText(entry)), e);
+            LogicalOfVisual(TitleText(entry), titles.reading);
+            titles.Add(titles.reading, e);
         }
-        const WordKey key = KeyOf(w.word);
-        if (Holds(e, key)) continue;
+        if (Holds(titles, e, key)) continue;
         const auto title = TitleText(entry);
         if (!TitleHolds(titles, e, title, key) && !StandsInTitle(w.word, title))
-            c.Report("%s: record %d: the word %s is not in entry %d", kWordListFileName, n,
-                     Shown(w.word).c_str(), w.entry);
+            c.Report(kWordListFileName, ": record ", n, ": the word ", Shown{w.word},
+                     " is not in entry ", w.entry);
     }
 }
 
@@ -174,77 +227,95 @@ struct TreeWalk {
     std::string_view tree;
     const std::vector<WordRecordView>& words;
     int levels = 0;
-    std::set<std::int32_t> seen;
-    std::vector<std::string> leafKeys;
+    std::vector<bool> seen;  // by block number
+    std::vector<std::string_view> leafKeys;
 };
 
 // Descends block b at level (1 = root); returns the block's last key for the
 // parent's check, or nothing when the block is unusable.
-std::optional<std::string> WalkBlock(Checker& c, TreeWalk& w, std::int32_t b, int level) {
+std::optional<std::string_view> WalkBlock(Checker& c, TreeWalk& w, std::int32_t b, int level) {
     const auto block = b >= 1 ? ReadTreeBlock(w.tree, b) : std::nullopt;
     if (!block) {
-        c.Report("%s: block %d is outside the file", kWordTreeFileName, b);
+        c.Report(kWordTreeFileName, ": block ", b, " is outside the file");
         return std::nullopt;
     }
-    if (!w.seen.insert(b).second) {
-        c.Report("%s: block %d is reached twice (a cycle or a shared child)", kWordTreeFileName, b);
+    if (w.seen[static_cast<std::size_t>(b)]) {
+        c.Report(kWordTreeFileName, ": block ", b, " is reached twice (a cycle or a shared child)");
         return std::nullopt;
     }
+    w.seen[static_cast<std::size_t>(b)] = true;
     if (block->count < 0 || block->count > kMaxBlockEntries) {
-        c.Report("%s: block %d counts %d entries; at most 24 fit", kWordTreeFileName, b,
-                 block->count);
+        c.Report(kWordTreeFileName, ": block ", b, " counts ", block->count,
+                 " entries; at most 24 fit");
         return std::nullopt;
     }
-    if (block->count == 0 && level > 1) c.Report("%s: block %d is empty", kWordTreeFileName, b);
-    for (std::size_t i = 0; i < block->entries.size(); ++i) {
-        const TreeEntryView& e = block->entries[i];
+    if (block->count == 0 && level > 1) c.Report(kWordTreeFileName, ": block ", b, " is empty");
+    const auto entries = block->Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const TreeEntryView& e = entries[i];
         const int n = static_cast<int>(i + 1);
         if (e.keyLength > kWordLength)
-            c.Report("%s: block %d entry %d has a key of %d bytes", kWordTreeFileName, b, n,
-                     e.keyLength);
-        if (i > 0 && !WordLess(block->entries[i - 1].key, e.key))
-            c.Report("%s: block %d entry %d: keys do not ascend", kWordTreeFileName, b, n);
+            c.Report(kWordTreeFileName, ": block ", b, " entry ", n, " has a key of ", e.keyLength,
+                     " bytes");
+        if (i > 0 && !WordLess(entries[i - 1].key, e.key))
+            c.Report(kWordTreeFileName, ": block ", b, " entry ", n, ": keys do not ascend");
         if (level < w.levels) {
             const auto greatest = WalkBlock(c, w, e.pointer, level + 1);
             if (greatest && *greatest != e.key)
-                c.Report("%s: block %d entry %d: key %s is not the greatest of block %d (%s)",
-                         kWordTreeFileName, b, n, Shown(e.key).c_str(), e.pointer,
-                         Shown(*greatest).c_str());
+                c.Report(kWordTreeFileName, ": block ", b, " entry ", n, ": key ", Shown{e.key},
+                         " is not the greatest of block ", e.pointer, " (", Shown{*greatest}, ")");
             continue;
         }
         w.leafKeys.push_back(e.key);
         if (e.pointer < 1 || e.pointer > static_cast<std::int32_t>(w.words.size())) {
-            c.Report("%s: block %d entry %d points at word record %d, outside the list",
-                     kWordTreeFileName, b, n, e.pointer);
+            c.Report(kWordTreeFileName, ": block ", b, " entry ", n, " points at word record ",
+                     e.pointer, ", outside the list");
         } else if (w.words[e.pointer - 1].word != e.key ||
                    (e.pointer > 1 && w.words[e.pointer - 2].word == e.key)) {
-            c.Report("%s: block %d entry %d: record %d is not the first record of %s",
-                     kWordTreeFileName, b, n, e.pointer, Shown(e.key).c_str());
+            c.Report(kWordTreeFileName, ": block ", b, " entry ", n, ": record ", e.pointer,
+                     " is not the first record of ", Shown{e.key});
         }
     }
-    if (block->entries.empty()) return std::string();
-    return block->entries.back().key;
+    if (entries.empty()) return std::string_view();
+    return entries.back().key;
 }
 
 void CheckTree(Checker& c, std::string_view tree, const std::vector<WordRecordView>& words) {
     const auto header = ReadTreeHeader(tree);
     if (!header) return;
     if (header->levels < 1 || header->levels > kMaxLevels) {
-        c.Report("%s: level count %d is not from 1 to %d", kWordTreeFileName, header->levels,
+        c.Report(kWordTreeFileName, ": level count ", header->levels, " is not from 1 to ",
                  kMaxLevels);
         return;
     }
     TreeWalk w{tree, words, header->levels, {}, {}};
+    w.seen.resize(static_cast<std::size_t>(TreeBlockCount(tree)));
     WalkBlock(c, w, header->root, 1);
-    std::set<std::string> distinct;
-    for (const WordRecordView& r : words) distinct.insert(r.word);
     for (std::size_t i = 1; i < w.leafKeys.size(); ++i)
         if (!WordLess(w.leafKeys[i - 1], w.leafKeys[i]))
-            c.Report("%s: leaf keys %s and %s are not in ascending order", kWordTreeFileName,
-                     Shown(w.leafKeys[i - 1]).c_str(), Shown(w.leafKeys[i]).c_str());
-    for (const std::string& key : w.leafKeys) distinct.erase(key);
-    for (const std::string& missing : distinct)
-        c.Report("%s: the word %s has no leaf key", kWordTreeFileName, Shown(missing).c_str());
+            c.Report(kWordTreeFileName, ": leaf keys ", Shown{w.leafKeys[i - 1]}, " and ",
+                     Shown{w.leafKeys[i]}, " are not in ascending order");
+    // The list's distinct words that no leaf key names, in byte order, as
+    // keys (two numbers, no byte comparison). Both come in order but in a
+    // damaged file: each run of one word is taken once before the sort.
+    std::vector<WordKey> distinct, keys;
+    for (const WordRecordView& r : words) {
+        const WordKey key = KeyOf(r.word);
+        if (distinct.empty() || !(distinct.back() == key)) distinct.push_back(key);
+    }
+    for (const std::string_view key : w.leafKeys) {
+        const WordKey leaf = KeyOf(key);
+        if (keys.empty() || !(keys.back() == leaf)) keys.push_back(leaf);
+    }
+    for (std::vector<WordKey>* v : {&distinct, &keys}) {
+        std::sort(v->begin(), v->end(), KeyLess);
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    std::vector<WordKey> missing;
+    std::set_difference(distinct.begin(), distinct.end(), keys.begin(), keys.end(),
+                        std::back_inserter(missing), KeyLess);
+    for (const WordKey& key : missing)
+        c.Report(kWordTreeFileName, ": the word ", Shown{WordOf(key)}, " has no leaf key");
 }
 
 }  // namespace

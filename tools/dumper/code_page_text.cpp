@@ -907,20 +907,26 @@ std::vector<std::string> ReadingsOf(const Reader& r) {
 void AppendUtf8OfLogical(std::string_view bytes, std::string& text) {
     const ByteFacts& f = Facts();
     // Every byte is written without a branch: a ZWNJ that does not stand is
-    // copied and then written over. A dump turns every title and word so.
-    const std::size_t start = text.size();
-    text.resize(start + bytes.size() * kMostUtf8PerByte);
-    char* out = text.data() + start;
+    // copied and then written over. The bytes go into a buffer on the stack
+    // a piece at a time and from there onto the text, which so grows by
+    // what it takes and is never filled with room it gives back. A dump
+    // turns every title and word so.
+    constexpr std::size_t kPiece = 128;
+    char buffer[kPiece * kMostUtf8PerByte];
     std::uint8_t previous = 0;  // no ZWNJ goes after byte 0, nor before the first byte
-    for (const char c : bytes) {
-        const auto b = static_cast<std::uint8_t>(c);
-        std::memcpy(out, f.zwnjUtf8.bytes.data(), f.zwnjUtf8.bytes.size());
-        out += (static_cast<unsigned>(f.zwnjBefore[b]) & f.zwnjAfter[previous]) * f.zwnjUtf8.length;
-        std::memcpy(out, f.utf8[b].bytes.data(), f.utf8[b].bytes.size());
-        out += f.utf8[b].length;
-        previous = b;
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+        char* out = buffer;
+        for (const char c : bytes.substr(at, kPiece)) {
+            const auto b = static_cast<std::uint8_t>(c);
+            std::memcpy(out, f.zwnjUtf8.bytes.data(), f.zwnjUtf8.bytes.size());
+            out += (static_cast<unsigned>(f.zwnjBefore[b]) & f.zwnjAfter[previous]) *
+                   f.zwnjUtf8.length;
+            std::memcpy(out, f.utf8[b].bytes.data(), f.utf8[b].bytes.size());
+            out += f.utf8[b].length;
+            previous = b;
+        }
+        text.append(buffer, static_cast<std::size_t>(out - buffer));
     }
-    text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 std::string Utf8OfLogical(std::string_view bytes) {
@@ -941,6 +947,10 @@ std::string LogicalOfVisual(std::string_view visual) {
     return Read(visual, false).readings.front();
 }
 
+void LogicalOfVisual(std::string_view visual, std::string& logical) {
+    logical = Read(visual, false).readings.front();
+}
+
 void AppendUtf8OfVisual(std::string_view bytes, std::string& out) {
     AppendUtf8OfLogical(Read(bytes, false).readings.front(), out);
 }
@@ -951,22 +961,64 @@ std::string Utf8OfVisual(std::string_view bytes) {
     return text;
 }
 
+namespace {
+
+// Emptied when full, so that a dump of a large file holds no second copy.
+constexpr std::size_t kTextsRemembered = 1024;
+constexpr std::size_t kFirstSlots = 32;
+
+std::string_view MemoText(const ReadingOrderMemo& memo, const ReadingOrderMemo::Slot& slot) {
+    return std::string_view(memo.texts).substr(slot.start, slot.length);
+}
+
+// The slot of bytes, or the free one where they go.
+ReadingOrderMemo::Slot& MemoSlot(ReadingOrderMemo& memo, std::string_view bytes, std::size_t hash) {
+    const std::size_t mask = memo.slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        ReadingOrderMemo::Slot& slot = memo.slots[i];
+        if (slot.length == 0 || (slot.hash == hash && MemoText(memo, slot) == bytes)) return slot;
+    }
+}
+
+// Room for one more text, at most half the slots taken.
+void MakeRoomInMemo(ReadingOrderMemo& memo) {
+    if (memo.count >= kTextsRemembered) {
+        std::fill(memo.slots.begin(), memo.slots.end(), ReadingOrderMemo::Slot{});
+        memo.texts.clear();
+        memo.count = 0;
+    }
+    if (2 * (memo.count + 1) <= memo.slots.size()) return;
+    std::vector<ReadingOrderMemo::Slot> taken;
+    taken.swap(memo.slots);
+    memo.slots.resize(std::max(kFirstSlots, 2 * taken.size()));
+    for (const ReadingOrderMemo::Slot& slot : taken)
+        if (slot.length != 0) MemoSlot(memo, MemoText(memo, slot), slot.hash) = slot;
+}
+
+}  // namespace
+
 void AppendUtf8OfVisual(std::string_view bytes, ReadingOrderMemo& memo, std::string& out) {
     // What needs no search is read again sooner than looked up.
     if (!NeedsBidi(bytes) || StaysRightToLeft(bytes)) {
         AppendUtf8OfVisual(bytes, out);
         return;
     }
-    // Emptied when full, so that a dump of a large file holds no second copy.
-    constexpr std::size_t kTextsRemembered = 1024;
-    if (const auto known = memo.find(bytes); known != memo.end()) {
-        out += known->second;
-        return;
+    const std::size_t hash = std::hash<std::string_view>()(bytes);
+    if (!memo.slots.empty()) {
+        const ReadingOrderMemo::Slot& known = MemoSlot(memo, bytes, hash);
+        if (known.length != 0) {
+            out.append(memo.texts, known.start + known.length, known.utf8Length);
+            return;
+        }
     }
-    if (memo.size() >= kTextsRemembered) memo.clear();
-    std::string& text = memo.try_emplace(std::string(bytes)).first->second;
-    AppendUtf8OfVisual(bytes, text);
-    out += text;
+    MakeRoomInMemo(memo);
+    ReadingOrderMemo::Slot& slot = MemoSlot(memo, bytes, hash);
+    slot = {hash, memo.texts.size(), bytes.size(), 0};
+    memo.texts += bytes;
+    AppendUtf8OfVisual(bytes, memo.texts);
+    slot.utf8Length = memo.texts.size() - slot.start - slot.length;
+    ++memo.count;
+    out.append(memo.texts, slot.start + slot.length, slot.utf8Length);
 }
 
 }  // namespace fehrest::tools

@@ -2,6 +2,7 @@
 #include "data_files.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "format/file_format.h"
 
@@ -11,38 +12,60 @@ std::int32_t Int32At(std::string_view bytes, std::size_t offset) {
     return Int32Stored(reinterpret_cast<const std::uint8_t*>(bytes.data() + offset));
 }
 
-// A title's bytes as the dumper reads them: 0x41 stands for alef with
-// madda. A table, as every byte of every title goes through it.
-constexpr std::array<char, 256> kTitleByte = [] {
-    std::array<char, 256> bytes{};
-    for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
-    bytes['A'] = '\x8D';
-    return bytes;
-}();
+namespace {
+
+// Blanks at the end of bytes, and at their start. A title's field is mostly
+// blanks (a right-to-left title stands at its right end), so eight are
+// looked at a step.
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+
+std::size_t LengthWithoutEndBlanks(const char* bytes, std::size_t n) {
+    for (std::uint64_t eight = 0; n >= 8; n -= 8) {
+        std::memcpy(&eight, bytes + n - 8, 8);
+        if (eight != kEightBlanks) break;
+    }
+    while (n > 0 && bytes[n - 1] == ' ') --n;
+    return n;
+}
+
+std::size_t LeadingBlanks(const char* bytes, std::size_t n) {
+    std::size_t i = 0;
+    for (std::uint64_t eight = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&eight, bytes + i, 8);
+        if (eight != kEightBlanks) break;
+    }
+    while (i < n && bytes[i] == ' ') ++i;
+    return i;
+}
+
+}  // namespace
+
+std::size_t IndexRecordCount(std::string_view bytes) {
+    return bytes.size() / kIndexRecordLength;
+}
+
+void ReadIndexRecord(std::string_view bytes, std::size_t n, IndexRecordView& into) {
+    const std::string_view r = bytes.substr(n * kIndexRecordLength, kIndexRecordLength);
+    // The title's bytes as the dumper reads them: 0x41 stands for alef with
+    // madda. A select, not a look-up, so that the compiler takes many bytes a step.
+    for (std::size_t i = 0; i < into.title.size(); ++i) into.title[i] = r[i] == 'A' ? '\x8D' : r[i];
+    into.mark = r[kRecordMarkOffset];
+    into.mainText = r.substr(kRecordMainOffset, kRecordMainWidth);
+    into.subText = r.substr(kRecordSubOffset, kRecordSubWidth);
+    into.partText = r.substr(kRecordPartOffset, kRecordPartWidth);
+    into.lineEndOk = r[kIndexRecordLength - 2] == '\r' && r[kIndexRecordLength - 1] == '\n';
+}
 
 std::vector<IndexRecordView> ReadIndexRecords(std::string_view bytes) {
-    std::vector<IndexRecordView> records;
-    records.reserve(bytes.size() / kIndexRecordLength);
-    for (std::size_t at = 0; at + kIndexRecordLength <= bytes.size(); at += kIndexRecordLength) {
-        const std::string_view r = bytes.substr(at, kIndexRecordLength);
-        IndexRecordView v;
-        std::transform(r.begin(), r.begin() + kRecordTitleWidth, v.title.begin(),
-                       [](char c) { return kTitleByte[static_cast<std::uint8_t>(c)]; });
-        v.mark = r[kRecordMarkOffset];
-        v.mainText = std::string(r.substr(kRecordMainOffset, kRecordMainWidth));
-        v.subText = std::string(r.substr(kRecordSubOffset, kRecordSubWidth));
-        v.partText = std::string(r.substr(kRecordPartOffset, kRecordPartWidth));
-        v.lineEndOk = r.substr(kIndexRecordLength - 2) == "\r\n";
-        records.push_back(std::move(v));
-    }
+    std::vector<IndexRecordView> records(IndexRecordCount(bytes));
+    for (std::size_t n = 0; n < records.size(); ++n) ReadIndexRecord(bytes, n, records[n]);
     return records;
 }
 
 std::string_view TitleText(const IndexRecordView& r) {
-    const std::string_view title(r.title.data(), r.title.size());
-    const std::size_t first = title.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return title.substr(first, title.find_last_not_of(' ') - first + 1);
+    const std::size_t end = LengthWithoutEndBlanks(r.title.data(), r.title.size());
+    const std::size_t first = LeadingBlanks(r.title.data(), end);
+    return std::string_view(r.title.data() + first, end - first);
 }
 
 char ShownMark(char mark) {
@@ -64,21 +87,17 @@ int NumberField(std::string_view field) {
 }
 
 std::vector<WordRecordView> ReadWordRecords(std::string_view bytes) {
-    std::vector<WordRecordView> records;
-    records.reserve(bytes.size() / kWordRecordSize);
-    for (std::size_t at = 0; at + kWordRecordSize <= bytes.size(); at += kWordRecordSize) {
-        const std::string_view r = bytes.substr(at, kWordRecordSize);
-        WordRecordView v;
-        std::string_view word = r.substr(0, kWordLength);
-        while (!word.empty() && word.back() == ' ') word.remove_suffix(1);
-        v.word = std::string(word);
+    std::vector<WordRecordView> records(bytes.size() / kWordRecordSize);
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        const std::string_view r = bytes.substr(n * kWordRecordSize, kWordRecordSize);
+        WordRecordView& v = records[n];
+        v.word = r.substr(0, LengthWithoutEndBlanks(r.data(), kWordLength));
         v.mark = r[kWordMarkOffset];
         const std::string_view number = r.substr(kWordEntryOffset, kWordEntryWidth);
         const bool hasDigit =
             std::any_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
         const int entry = hasDigit ? NumberField(number) : 0;
         v.entry = entry > 0 ? entry : -1;
-        records.push_back(std::move(v));
     }
     return records;
 }
@@ -102,15 +121,13 @@ std::optional<TreeBlockView> ReadTreeBlock(std::string_view bytes, std::int32_t 
     TreeBlockView v;
     v.count = static_cast<std::int16_t>(static_cast<std::uint8_t>(block[0]) |
                                         (static_cast<std::uint8_t>(block[1]) << 8));
-    const int shown = std::clamp(v.count, 0, kMaxBlockEntries);
-    v.entries.reserve(static_cast<std::size_t>(shown));
-    for (int i = 0; i < shown; ++i) {
+    v.shown = static_cast<std::size_t>(std::clamp(v.count, 0, kMaxBlockEntries));
+    for (std::size_t i = 0; i < v.shown; ++i) {
         const std::size_t at = 2 + kTreeEntrySize * i;
-        TreeEntryView e;
+        TreeEntryView& e = v.slots[i];
         e.keyLength = static_cast<std::uint8_t>(block[at]);
-        e.key = std::string(block.substr(at + 1, std::min(e.keyLength, kWordLength)));
+        e.key = block.substr(at + 1, std::min(e.keyLength, kWordLength));
         e.pointer = Int32At(block, at + kTreeEntryPointer);
-        v.entries.push_back(std::move(e));
     }
     return v;
 }

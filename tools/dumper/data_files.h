@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,16 +15,21 @@
 
 namespace fehrest::tools {
 
+// The views are into the file's bytes, which must outlive the record.
 struct IndexRecordView {
     // Visual order, 0x41 read as alef with madda; held in place, as a dump
     // reads every record.
     std::array<char, kRecordTitleWidth> title{};
     char mark = ' ';
-    std::string mainText, subText, partText;
+    std::string_view mainText, subText, partText;
     bool lineEndOk = true;
 };
 
 // The whole records of an index file; a short tail is left out.
+std::size_t IndexRecordCount(std::string_view bytes);
+// Record n (from 0) of the file, n below IndexRecordCount: a dump that looks
+// at one record at a time reads it so, into the same view each time.
+void ReadIndexRecord(std::string_view bytes, std::size_t n, IndexRecordView& into);
 std::vector<IndexRecordView> ReadIndexRecords(std::string_view bytes);
 // The title's text with the blanks of its field trimmed, in the record.
 std::string_view TitleText(const IndexRecordView& r);
@@ -34,20 +40,23 @@ int NumberField(std::string_view field);
 char ShownMark(char mark);
 
 struct WordRecordView {
-    std::string word;  // the 16 bytes with the padding blanks at the end cut
+    std::string_view word;  // in the file: the 16 bytes with the padding blanks at the end cut
     char mark = ' ';
     int entry = -1;  // -1 when the number field holds no number
 };
 std::vector<WordRecordView> ReadWordRecords(std::string_view bytes);
 
 struct TreeEntryView {
-    int keyLength = 0;  // as stored; may be hostile
-    std::string key;    // at most 16 bytes
+    int keyLength = 0;     // as stored; may be hostile
+    std::string_view key;  // in the file, at most 16 bytes
     std::int32_t pointer = 0;
 };
+// A block's entries in place: a walk of the tree reads every block.
 struct TreeBlockView {
-    int count = 0;                       // as stored; may be hostile
-    std::vector<TreeEntryView> entries;  // at most 24
+    int count = 0;  // as stored; may be hostile
+    std::array<TreeEntryView, kMaxBlockEntries> slots;
+    std::size_t shown = 0;  // the count within 0 to 24
+    std::span<const TreeEntryView> Entries() const { return {slots.data(), shown}; }
 };
 struct TreeHeaderView {
     int levels = 0;

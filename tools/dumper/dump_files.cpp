@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cstdio>
 #include <iterator>
-#include <set>
-#include <unordered_map>
 
 #include "code_page_text.h"
 #include "data_files.h"
@@ -28,14 +26,6 @@ void AppendNumber(std::string& out, long value, int width) {
     const auto length = static_cast<int>(end - digits);
     if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
     out.append(digits, static_cast<std::size_t>(length));
-}
-
-// The same, written straight onto the dump's text.
-void AppendFormat(std::string& out, const char* format, auto... args) {
-    char line[256];
-    const int n = std::snprintf(line, sizeof line, format, args...);
-    if (n > 0)
-        out.append(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1));
 }
 
 constexpr std::size_t kMaxDefectsNamed = 200;
@@ -84,14 +74,23 @@ void CheckSize(std::string_view bytes, int unit, int header, const char* name, F
                          header > 0 ? "a 512-byte header and " : "", unit));
 }
 
+// Where a result entry's record stands, in reading order, in the dump's text
+// of titles.
+struct ShownTitle {
+    bool read = false;
+    std::size_t start = 0, length = 0;
+};
+
 }  // namespace
 
 bool DumpIndex(std::string_view bytes, std::string& out, Defects* defects) {
     Findings f{out, defects};
     ReadingOrderMemo titles;
-    int n = 0;
-    for (const IndexRecordView& r : ReadIndexRecords(bytes)) {
-        ++n;
+    IndexRecordView r;
+    const std::size_t records = IndexRecordCount(bytes);
+    for (std::size_t at = 0; at < records; ++at) {
+        ReadIndexRecord(bytes, at, r);
+        const int n = static_cast<int>(at + 1);
         const int main = NumberField(r.mainText), sub = NumberField(r.subText),
                   part = NumberField(r.partText);
         AppendNumber(out, n, 5);
@@ -106,7 +105,9 @@ bool DumpIndex(std::string_view bytes, std::string& out, Defects* defects) {
         AppendUtf8OfVisual(TitleText(r), titles, out);
         out += '\n';
         if (!r.lineEndOk) {
-            AppendFormat(out, "error: record %d does not end in CR LF\n", n);
+            out += "error: record ";
+            AppendNumber(out, n, 0);
+            out += " does not end in CR LF\n";
             f.Defect("record %d does not end in CR LF", n);
         }
         if (main < 0 || sub < 0 || part < 0) f.Defect("record %d has a negative number", n);
@@ -150,7 +151,7 @@ bool DumpWordTree(std::string_view bytes, std::string& out, Defects* defects) {
     }
     // Breadth first from the root, each block once, so a cycle cannot loop.
     std::vector<std::int32_t> current{header->root};
-    std::set<std::int32_t> seen;
+    std::vector<bool> seen(static_cast<std::size_t>(blocks));
     for (int level = 1; level <= header->levels && !current.empty(); ++level) {
         std::vector<std::int32_t> next;
         for (std::int32_t b : current) {
@@ -159,14 +160,21 @@ bool DumpWordTree(std::string_view bytes, std::string& out, Defects* defects) {
                 f.Damaged(Format("block %d is outside the file", b));
                 continue;
             }
-            if (!seen.insert(b).second) {
+            if (seen[static_cast<std::size_t>(b)]) {
                 f.Damaged(Format("block %d is reached twice (a cycle)", b));
                 continue;
             }
-            AppendFormat(out, "block %d, level %d, %d entries\n", b, level, block->count);
+            seen[static_cast<std::size_t>(b)] = true;
+            out += "block ";
+            AppendNumber(out, b, 0);
+            out += ", level ";
+            AppendNumber(out, level, 0);
+            out += ", ";
+            AppendNumber(out, block->count, 0);
+            out += " entries\n";
             if (block->count < 0 || block->count > kMaxBlockEntries)
                 f.Damaged(Format("block %d counts %d entries; at most 24 fit", b, block->count));
-            for (const TreeEntryView& e : block->entries) {
+            for (const TreeEntryView& e : block->Entries()) {
                 out += level < header->levels ? "  ->  " : "  @   ";
                 AppendNumber(out, e.pointer, 6);
                 out += "  ";
@@ -202,10 +210,13 @@ bool DumpResult(std::string_view bytes, std::string_view index, std::string& out
         f.Defect("the phrase is %d bytes long; a search line holds %d", phraseLength, kPhraseLimit);
     if (storedLevels > 5) f.Defect("the level set is %d bytes long; it holds 5", storedLevels);
     if (hits[0] < 0 || hits[1] < 0 || hits[2] < 0) f.Defect("%s", "a hit count is negative");
-    const std::vector<IndexRecordView> records = ReadIndexRecords(index);
     // Many entries may name one record (its hit and the context of others):
-    // each title is put in reading order once.
-    std::unordered_map<std::int32_t, std::string> titles;
+    // each title is read and put in reading order once, into one text, and
+    // only the records named are read.
+    const std::size_t records = IndexRecordCount(index);
+    std::vector<ShownTitle> shown;
+    std::string titles;
+    IndexRecordView r;
     int n = 0;
     for (std::size_t at = kResultHeaderLength; at + kResultEntryLength <= bytes.size();
          at += kResultEntryLength, ++n) {
@@ -216,19 +227,25 @@ bool DumpResult(std::string_view bytes, std::string_view index, std::string& out
         AppendNumber(out, record, 6);
         (out += ' ') += ShownMark(bytes[at + 4]);
         out += kind == 1 ? " hit    " : kind == 2 ? " context" : " kind ? ";
-        const bool inIndex = record >= 0 && static_cast<std::size_t>(record) < records.size();
+        const bool inIndex = record >= 0 && static_cast<std::size_t>(record) < records;
         if (inIndex) {
-            auto [title, fresh] = titles.try_emplace(record);
-            if (fresh) AppendUtf8OfVisual(TitleText(records[record]), title->second);
+            if (shown.empty()) shown.resize(records);
+            ShownTitle& title = shown[static_cast<std::size_t>(record)];
+            if (!title.read) {
+                ReadIndexRecord(index, static_cast<std::size_t>(record), r);
+                title = {true, titles.size(), 0};
+                AppendUtf8OfVisual(TitleText(r), titles);
+                title.length = titles.size() - title.start;
+            }
             out += "  ";
-            out += title->second;
+            out.append(titles, title.start, title.length);
         } else if (!index.empty())
             out += "  (no such record in the index file)";
         out += "\n";
         if (record < 0)
             f.Defect("entry %d names the negative record %d", n, record);
         else if (!index.empty() && !inIndex)
-            f.Defect("entry %d names record %d, past the index's %zu", n, record, records.size());
+            f.Defect("entry %d names record %d, past the index's %zu", n, record, records);
         if (kind != 1 && kind != 2)
             f.Defect("entry %d is of kind %d, neither 1 (hit) nor 2 (context)", n, kind);
     }

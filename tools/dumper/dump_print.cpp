@@ -6,8 +6,6 @@
 #include "code_page_text.h"
 #include "dump.h"
 #include "format/file_format.h"
-#include "normalise.h"
-#include "persian/code_page.h"
 #include "print_job.h"
 
 namespace fehrest::tools {
@@ -49,7 +47,8 @@ void AppendText(std::string_view run, ReadingOrderMemo& memo, std::string& out) 
         while (end < run.size() && IsBoxByte(static_cast<std::uint8_t>(run[end])) == box) ++end;
         const std::string_view piece(run.data() + i, end - i);
         if (box) {
-            for (char c : piece) out += EncodeUtf8(UnicodeOfByte(static_cast<std::uint8_t>(c)));
+            // A box character joins nothing: no ZWNJ comes between them.
+            AppendUtf8OfLogical(piece, out);
         } else {
             AppendUtf8OfVisual(piece, memo, out);
         }
