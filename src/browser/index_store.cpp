@@ -367,33 +367,62 @@ void Hold(DeferredRecord& d, const std::uint8_t* bytes) {
 
 }  // namespace
 
-void ReadEntryDeferred(Program& p, int slot, DeferredRecord& deferred) {
+namespace {
+
+// ReadEntry's read of slot 0's record at its position, with a whole record
+// held back in `deferred`.
+void ReadRecordDeferred(Program& p, DeferredRecord& deferred) {
     IndexEntry& e = p.browser.currentEntry;
-    // A title of another length than the stored one takes no whole records.
-    if (slot > 0 || e.title.length != kTitleWidth) {
-        SettleEntry(p, deferred);
-        ReadEntry(p, slot);
-        return;
-    }
-    // Slot 0's entries start the file, so its end is the file's.
     File& index = SlotFile(p, 0);
-    const bool atEnd = AtEndOfFile(index);
-    e.index = atEnd ? -1 : EntryIndexInside(p, 0);
-    e.hitMark = 0;
     const std::uint8_t* raw = deferred.raw[1 - deferred.held];
-    const std::size_t got = atEnd ? 0 : ReadForHolding(index, deferred, raw);
+    const std::size_t got = AtEndOfFile(index) ? 0 : ReadForHolding(index, deferred, raw);
     if (got == kIndexRecordLength) {
         Hold(deferred, raw);
         e.levelMark = raw[kMarkOffset];
     } else {
         TakePartOfRecord(p, deferred, raw, got);
     }
+}
+
+}  // namespace
+
+void ReadEntryDeferred(Program& p, int slot, DeferredRecord& deferred) {
+    IndexEntry& e = p.browser.currentEntry;
+    // A title of another length than the stored one takes no whole records.
+    if (e.title.length != kTitleWidth) {
+        SettleEntry(p, deferred);
+        ReadEntry(p, slot);
+        return;
+    }
+    if (slot > 0) {
+        // The result entry is read as ReadEntry reads it, and the record it
+        // names held back: a result window's hidden entries cost no more than
+        // the main window's.
+        e.index = EntryIndexAt(p, slot);
+        e.hitMark = 0;
+        const bool inside = !AtEnd(p, slot);
+        const ResultEntry r = ReadResultEntry(p, slot);
+        SeekEntry(p, 0, inside ? r.record : -1);
+        if (r.kind == 1) e.hitMark = '*';
+        ReadRecordDeferred(p, deferred);
+        p.browser.slots[slot].current = e.index;
+        return;
+    }
+    // Slot 0's entries start the file, so its end is the file's.
+    e.index = AtEndOfFile(SlotFile(p, 0)) ? -1 : EntryIndexInside(p, 0);
+    e.hitMark = 0;
+    ReadRecordDeferred(p, deferred);
     p.browser.slots[0].current = e.index;
 }
 
 void ReadPastHidden(Program& p, int slot, DeferredRecord& deferred, const LevelTable& levels) {
     ReadEntryDeferred(p, slot, deferred);
     IndexEntry& e = p.browser.currentEntry;
+    if (slot > 0) {
+        while (deferred.pending && HiddenByMark(levels, e.levelMark) && !AtEnd(p, slot))
+            ReadEntryDeferred(p, slot, deferred);
+        return;
+    }
     File& index = SlotFile(p, 0);
     // Only whole records of slot 0 are held back, and each read of one moves
     // exactly one entry on.

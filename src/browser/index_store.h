@@ -74,9 +74,9 @@ inline void SubPartOfRecord(RememberedSubPart& last, const std::uint8_t* raw) {
 
 // For readers that pass over many entries the level filter hides by their
 // level mark alone (a page of main titles reads hundreds of entries): a whole
-// index record read into slot 0's currentEntry with only its index, hit mark
-// and level mark set, the rest held back here until SettleEntry. The record
-// is looked at where the file layer holds it, or copied into raw.
+// index record read into currentEntry with only its index, hit mark and level
+// mark set, the rest held back here until SettleEntry. The record is looked
+// at where the file layer holds it, or copied into raw.
 struct DeferredRecord {
     // Two buffers, so that the next record is read beside the held one: a
     // read that comes up short must find the held one still whole.
@@ -93,9 +93,10 @@ inline const RememberedSubPart& HeldSubPart(DeferredRecord& deferred) {
     SubPartOfRecord(deferred.subPart, deferred.heldAt);
     return deferred.subPart;
 }
-// ReadEntry, but a whole record of slot 0 goes into `deferred`; anything else
-// is read at once (what was held back settled first). Until SettleEntry,
-// currentEntry has only its index, hit mark and level mark.
+// ReadEntry, but a whole index record, read for slot 0 or named by a result
+// entry, goes into `deferred`; anything else is read at once (what was held
+// back settled first). Until SettleEntry, currentEntry has only its index,
+// hit mark and level mark.
 void ReadEntryDeferred(Program& p, int slot, DeferredRecord& deferred);
 // ReadEntryDeferred, then on while the entry read is one the level mark
 // hides and the file has more: as reading each in turn would leave things.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/level_filter.h"
+#include "browser/list_drawing.h"
 #include "records/program.h"
 #include "support/scenario.h"
 
@@ -104,6 +105,63 @@ TEST_F(StoreTest, PassingHiddenEntriesToACutRecordLeavesWhatReadingEachDoes) {
     EXPECT_EQ(Entry().partNo, each.partNo);
     EXPECT_EQ(Entry().index, 585);
     EXPECT_TRUE(AtEnd(*p, 0));
+}
+
+// A result window's hidden entries are passed with the records they name held
+// back. From every start, each way such a pass meets its end (a shown entry,
+// an entry naming no record, a record cut short, the end of the file) leaves
+// the entries, both slots and the reads counted as reading each in turn does.
+TEST_F(StoreTest, PassingHiddenResultEntriesLeavesWhatReadingEachDoes) {
+    std::string bytes;
+    for (int i = 0; i < 6; ++i)
+        bytes += test::IndexRecordBytes(
+            {"entry A" + std::to_string(i), i == 3 ? '*' : '.', 10 + i, i % 2, i});
+    bytes += std::string(50, 'z');  // record 6, cut short
+    test::WriteFile(index, bytes);
+    const std::string result = dir.File("Srch1.QD$");
+    const std::vector<ResultEntry> entries = {{0, '.', 1},  {1, '.', 2}, {3, '*', 1}, {2, '.', 1},
+                                              {-5, '.', 1}, {4, '.', 2}, {6, '.', 1}, {5, '.', 1},
+                                              {9, '.', 2},  {0, '.', 1}};
+    test::WriteResultFile(result, "x", entries);
+
+    struct After {
+        std::string fields;
+        long reads;
+        bool operator==(const After&) const = default;
+    };
+    const auto walk = [&](int start, bool passing) {
+        p = test::ProgramOnIndex(index);
+        p->levels.levelSet = "*";
+        p->levels.extraSet = "";
+        OpenFile(p->browser.slots[1].file, result, OpenMode::kRead);
+        SeekEntry(*p, 1, start);
+        const long readsBefore = FileLayer().reads;
+        if (passing) {
+            const LevelTable levels = LevelTableOf(p->levels);
+            DeferredRecord deferred;
+            do ReadPastHidden(*p, 1, deferred, levels);
+            while (!ShownAfterRead(*p, deferred, levels) && !AtEnd(*p, 1));
+            SettleEntry(*p, deferred);
+        } else {
+            do ReadEntry(*p, 1);
+            while (!IsVisible(*p) && !AtEnd(*p, 1));
+        }
+        const IndexEntry& e = Entry();
+        const BrowserState& b = p->browser;
+        return After{e.title.str() + "|" + char(e.levelMark) + e.mainText.str() + e.subText.str() +
+                         e.partText.str() + "|" + std::to_string(e.mainNo) + " " +
+                         std::to_string(e.subNo) + " " + std::to_string(e.partNo) + " " +
+                         std::to_string(e.index) + " " + std::to_string(e.hitMark) + "|" +
+                         std::to_string(b.slots[0].current) + " " +
+                         std::to_string(b.slots[1].current) + " " +
+                         std::to_string(FilePosition(b.slots[0].file)) + " " +
+                         std::to_string(FilePosition(b.slots[1].file)),
+                     FileLayer().reads - readsBefore};
+    };
+    for (int start = 0; start < static_cast<int>(entries.size()); ++start) {
+        const After each = walk(start, false);
+        EXPECT_EQ(walk(start, true), each) << "from entry " << start << ": " << each.fields;
+    }
 }
 
 TEST_F(StoreTest, SeeksAtAndPastTheEndAndBeforeTheStart) {
