@@ -148,7 +148,7 @@ bool ReadsThroughWindow(const File& file, std::size_t n) {
 
 std::size_t ReadThroughWindow(File& file, std::int64_t offset, void* buffer, std::size_t n) {
     if (HeldWhole(file)) {
-        const std::size_t got = HeldCount(file, offset, n);
+        const std::size_t got = HeldFetched(file, offset, n) ? n : HeldCount(file, offset, n);
         if (got > 0)
             std::copy_n(HeldAt(file, offset, got), got, static_cast<std::uint8_t*>(buffer));
         return got;

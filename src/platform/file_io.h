@@ -184,13 +184,22 @@ inline const std::uint8_t* HeldAt(File& file, std::int64_t offset, std::size_t n
 // How many of n bytes at the offset a file held whole has (0 outside it),
 // their pages fetched.
 std::size_t HeldCount(File& file, std::int64_t offset, std::size_t n);
+// Whether all of n bytes (no more than a page) at the offset are held and
+// fetched already, so that HeldCount would give n without fetching.
+inline bool HeldFetched(const File& file, std::int64_t offset, std::size_t n) {
+    return file.heldBytes && offset >= 0 && n > 0 && n <= (std::size_t{1} << kHeldPageShift) &&
+           offset + static_cast<std::int64_t>(n) <= file.heldLength &&
+           file.heldPages[offset >> kHeldPageShift] &&
+           file.heldPages[(offset + static_cast<std::int64_t>(n) - 1) >> kHeldPageShift];
+}
 
 // ReadAt without the copy, when all n bytes at the offset are in memory
 // already (the file's window or the whole file held): their address, counted
 // as one read; otherwise null, with nothing read.
 inline const std::uint8_t* ReadInPlaceAt(File& file, std::int64_t offset, std::size_t n) {
     if (HeldWhole(file)) {
-        if (n == 0 || HeldCount(file, offset, n) != n) return nullptr;
+        if (n == 0 || (!HeldFetched(file, offset, n) && HeldCount(file, offset, n) != n))
+            return nullptr;
         if (OperationCounted(fileLayerControl.reads)) FailOn("read", file);
         fileLayerControl.bytesRead += static_cast<long>(n);
         return file.heldBytes.get() + offset;
