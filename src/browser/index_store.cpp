@@ -54,11 +54,22 @@ void FillField(PStr<Cap>& field, const std::uint8_t*& from, std::size_t& got, in
     got -= n;
 }
 
+// ReadBlock of n bytes into buffer, but looked at where the file layer holds
+// them all, without the copy: `bytes` is set to where they are.
+std::size_t ReadBlockOrInPlace(File& file, std::uint8_t* buffer, std::size_t n,
+                               const std::uint8_t*& bytes) {
+    bytes = ReadInPlace(file, n);
+    if (bytes != nullptr) return n;
+    bytes = buffer;
+    return ReadBlock(file, buffer, n);
+}
+
 // The result entry at the result file's position; a short read leaves the
 // rest of the previous value, which starts as record 0.
 ResultEntry ReadResultEntry(Program& p, int slot) {
-    std::uint8_t raw[kResultEntryLength] = {};
-    ReadBlock(SlotFile(p, slot), raw, sizeof raw);
+    std::uint8_t buffer[kResultEntryLength] = {};
+    const std::uint8_t* raw;
+    ReadBlockOrInPlace(SlotFile(p, slot), buffer, sizeof buffer, raw);
     ResultEntry e;
     e.record = Int32Stored(raw);
     e.levelMark = raw[4];
@@ -319,10 +330,11 @@ void ReadEntry(Program& p, int slot) {
         if (r.kind == 1) e.hitMark = '*';
     }
 
-    std::uint8_t raw[kIndexRecordLength];
+    std::uint8_t buffer[kIndexRecordLength];
+    const std::uint8_t* raw = buffer;
     File& index = SlotFile(p, 0);
-    std::size_t got = AtEnd(p, 0) ? 0 : ReadBlock(index, raw, sizeof raw);
-    if (got == sizeof raw && e.title.length == kTitleWidth)
+    std::size_t got = AtEnd(p, 0) ? 0 : ReadBlockOrInPlace(index, buffer, sizeof buffer, raw);
+    if (got == sizeof buffer && e.title.length == kTitleWidth)
         FillWholeRecord(e, raw);
     else
         FillPartOfRecord(e, raw, got);
@@ -475,9 +487,10 @@ void ReadEntryNumbers(Program& p, EntryReading& reading) {
     e.index = EntryIndexAt(p, 0);
     e.hitMark = 0;
     const std::int64_t at = FilePosition(index);
-    std::uint8_t raw[kIndexRecordLength];
-    std::size_t got = AtEnd(p, 0) ? 0 : ReadBlock(index, raw, sizeof raw);
-    if (got == sizeof raw) {
+    std::uint8_t buffer[kIndexRecordLength];
+    const std::uint8_t* raw = buffer;
+    std::size_t got = AtEnd(p, 0) ? 0 : ReadBlockOrInPlace(index, buffer, sizeof buffer, raw);
+    if (got == sizeof buffer) {
         titleAt = at;
         FillNumberFields(e, raw);
     } else if (got > 0) {
