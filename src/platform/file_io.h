@@ -204,8 +204,11 @@ inline const std::uint8_t* ReadInPlaceAt(File& file, std::int64_t offset, std::s
         fileLayerControl.bytesRead += static_cast<long>(n);
         return file.heldBytes.get() + offset;
     }
+    // A file that gathers its writes has in its window what the file has
+    // while none are waiting.
     const std::int64_t from = offset - file.windowStart;
-    if (!file.readOnly || offset < 0 || n == 0 || from < 0 ||
+    if (!(file.readOnly || file.buffersWrites) || file.pendingLength > 0 || offset < 0 || n == 0 ||
+        from < 0 ||
         from + static_cast<std::int64_t>(n) > static_cast<std::int64_t>(file.windowLength))
         return nullptr;
     if (OperationCounted(fileLayerControl.reads)) FailOn("read", file);

@@ -124,10 +124,16 @@ TEST(FileBuffering, GatheredWritesReachTheFileWhenReadFlushedOrClosed) {
     EXPECT_EQ(front, "abcdefXYcdef");
     EXPECT_EQ(ReadAt(f, 5998, front.data(), 12), 3u);
     EXPECT_EQ(front.substr(0, 3), "efZ");
+    // Looked at in place, the bytes are as they are now too, and none are
+    // while writes wait.
+    const std::uint8_t* in = ReadInPlaceAt(f, 0, 12);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(in), 12), "abcdefXYcdef");
+    WriteBlock(f, "?", 1);
     EXPECT_EQ(ReadInPlaceAt(f, 0, 6), nullptr);
     FlushFile(f);
     std::string onDisk = ReadFile(dir.File("out"));
-    EXPECT_EQ(onDisk.size(), 6001u);
+    EXPECT_EQ(onDisk.size(), 6002u);
     EXPECT_EQ(onDisk.substr(0, 12), "abcdefXYcdef");
     WriteBlock(f, "!", 1);
     CloseFile(f);
