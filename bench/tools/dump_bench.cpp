@@ -1,11 +1,12 @@
 // How long fehrest-dump takes per record, beside reading the same file alone:
-// the index file of the 99,999-entry synthetic source, and result files whose
-// entries all name one mixed-direction title (Latin words, numbers and
-// brackets among the Persian ones, the slowest kind to put back in reading
-// order). Both sides read the file from disk; ours then dumps it as the
-// command does, the peer only splits it into its records. The figures are
-// microseconds per record (per entry for the result files), which must not
-// grow with the number of entries that name the same record.
+// the index file of the 99,999-entry synthetic source and the check of its
+// three files, and result files whose entries all name one mixed-direction
+// title (Latin words, numbers and brackets among the Persian ones, the
+// slowest kind to put back in reading order). Both sides read the files from
+// disk; ours then dumps or checks them as the command does, the peer only
+// splits them into their records. The figures are microseconds per record
+// (per entry for the result files, per word record for the check), which must
+// not grow with the number of entries that name the same record.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -55,6 +56,35 @@ void BM_DumpSyntheticIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_DumpSyntheticIndex)
     ->Name("fehrest-dump per record, 99,999-entry synthetic index")
+    ->Unit(benchmark::kMillisecond);
+
+// The check of the three files a user runs on a big index: per word record,
+// beside reading the three files and splitting the index and the list into
+// their records.
+void BM_CheckSyntheticIndex(benchmark::State& state) {
+    test::TempDir dir;
+    const BuildOutput built = Build(SyntheticIndexSource(99999, 1));
+    const std::string index = dir.File("MELQ01.qdn"), tree = dir.File("melq02.qdn"),
+                      list = dir.File("MELQ03.qdn");
+    test::WriteFile(index, built.index);
+    test::WriteFile(tree, built.tree);
+    test::WriteFile(list, built.list);
+    const long records = static_cast<long>(ReadWordRecords(built.list).size());
+    auto ours = Batched([&] {
+        benchmark::DoNotOptimize(
+            CheckDataFiles(ReadWholeFile(index), ReadWholeFile(tree), ReadWholeFile(list)));
+    });
+    auto peer = Batched([&] {
+        const std::string treeBytes = ReadWholeFile(tree), listBytes = ReadWholeFile(list);
+        benchmark::DoNotOptimize(ReadIndexRecords(ReadWholeFile(index)));
+        benchmark::DoNotOptimize(ReadWordRecords(listBytes));
+        benchmark::DoNotOptimize(treeBytes.data());
+    });
+    RunSideBySide(state, {"reading the files alone", TimeUnit::kMicroseconds, 0.05}, ours, peer);
+    PerRecord(state, records);
+}
+BENCHMARK(BM_CheckSyntheticIndex)
+    ->Name("fehrest-dump --check per word record, 99,999-entry synthetic index")
     ->Unit(benchmark::kMillisecond);
 
 // A result file of `entries` entries, every one naming record 0.
