@@ -1,6 +1,7 @@
 // The lines that the dumper decides from their bytes alone (nothing left to
-// right in them, a byte shown where no left-to-right run can hold it, or a
-// number shown left of a Latin word that no run can put there) read as the
+// right in them, a byte shown where no left-to-right run can hold it, a
+// number shown left of a Latin word that no run can put there, or no number
+// and no brackets that may pair, which leaves one guess to try) read as the
 // guessing search reads them: every reading and the first, over built
 // titles, titles changed byte by byte, and lines of hostile bytes; and
 // short lines whose readings turn on bracket sides and run places read as
@@ -26,6 +27,16 @@ void ExpectReadAsSearched(const std::string& visual) {
         << testing::PrintToString(visual);
     ASSERT_EQ(LogicalOfVisual(visual), SearchedReadingsOfVisual(visual, false).front())
         << testing::PrintToString(visual);
+}
+
+using Readings = std::vector<std::string>;
+
+// Each line's readings as they have always been, and as the search finds them.
+void ExpectReadings(const std::vector<std::pair<std::string, Readings>>& cases) {
+    for (const auto& [visual, readings] : cases) {
+        EXPECT_EQ(LogicalReadingsOfVisual(visual), readings) << testing::PrintToString(visual);
+        ExpectReadAsSearched(visual);
+    }
 }
 
 std::vector<std::string> BuiltTitles() {
@@ -114,6 +125,59 @@ TEST(ReadingOrder, LinesWhoseBracketsCannotPairReadAsSearched) {
     }
 }
 
+// Latin words without a number among neutrals, brackets that cannot pair
+// and Persian letters: each level is forced by the bytes, and many such
+// lines have no reading; and brackets that may pair, which leave a choice.
+// Short lines, so that lines with and without a reading both come often.
+TEST(ReadingOrder, LinesWithoutNumbersReadAsSearched) {
+    std::mt19937 random(23);
+    const std::string latin = "abxzAZ";
+    const std::string persian = "\x90\x91\x92\xE4";
+    const std::string neutralSets[] = {"]]) .%#\x01\x1B", "[[( ,:+\x8A\xFF", "]){}[( ",
+                                       std::string("  ]\0", 4), "[]() -"};
+    for (const std::string& neutrals : neutralSets)
+        for (const double persianShare : {0.0, 0.15})
+            for (int i = 0; i < 3000; ++i) {
+                std::string line(std::uniform_int_distribution<int>(2, 12)(random), ' ');
+                std::discrete_distribution<int> kind({0.4, 0.6 - persianShare, persianShare});
+                for (char& c : line) {
+                    const int k = kind(random);
+                    const std::string& from = k == 0 ? latin : k == 1 ? neutrals : persian;
+                    c = from[std::uniform_int_distribution<std::size_t>(0,
+                                                                        from.size() - 1)(random)];
+                }
+                if (neutrals == neutralSets[2])
+                    std::stable_partition(line.begin(), line.end(),
+                                          [](char c) { return c != '[' && c != '(' && c != '{'; });
+                ExpectReadAsSearched(line);
+            }
+}
+
+// Without a number, a bracket outside every Latin run stands at level 1, so
+// one shown closing there opens in the reading, and it pairs with a closing
+// one of its kind that a Latin run further on holds: the pair would take a
+// direction, so the line has no reading and reads as its first guess. A
+// bracket of another kind, or none held in a run, leaves a reading.
+TEST(ReadingOrder, ClosingBracketsBesideLatinReadAsTheyLayOut) {
+    using namespace std::string_literals;
+    // Octal escapes: \220 and \221 are Persian letters, \001 a control glyph.
+    const std::vector<std::pair<std::string, Readings>> cases = {
+        {"A]v]"s, {"[A]v"s}},
+        {"z\001L]]\001\001n]]"s, {"[[z\001L]]\001\001n"s}},
+        {"a]b \220]"s, {"[\220 a]b"s}},
+        {"\220a]b]"s, {"[a]b\220"s}},
+        {"a] b]"s, {"[a] b"s}},
+        {"a]"s, {"[a"s}},
+        {"]a]"s, {"[a["s}},
+        {"x y]"s, {"[x y"s}},
+        {"a]b"s, {"a]b"s}},
+        {"a]b}"s, {"{a]b"s}},
+        {"a)b]"s, {"[a)b"s}},
+        {"a]\220b]"s, {"[b\220[a"s}},
+    };
+    ExpectReadings(cases);
+}
+
 // Every byte beside one of each kind, alone and between Persian letters, so
 // that a byte taken for the wrong kind shows.
 TEST(ReadingOrder, EveryByteBesideEachKindReadsAsSearched) {
@@ -175,9 +239,8 @@ TEST(ReadingOrder, NumberBeforeLatinReadsByWhatSurroundsIt) {
 // only there must each be laid out on their own.
 TEST(ReadingOrder, BracketsAndRunsReadAsTheyLayOut) {
     using namespace std::string_literals;
-    using Readings = std::vector<std::string>;
     // Octal escapes: \220 and \221 are Persian letters.
-    const std::pair<std::string, Readings> cases[] = {
+    const std::vector<std::pair<std::string, Readings>> cases = {
         {"1(a)"s, {"(a)1"s}},
         {"a)9("s, {")9(a"s, ")a)9"s}},
         {"z]9]"s, {"[9[z"s}},
@@ -190,10 +253,7 @@ TEST(ReadingOrder, BracketsAndRunsReadAsTheyLayOut) {
         {"1\220"s, {"\2201"s}},
         {"\2209"s, {"9\220"s}},
     };
-    for (const auto& [visual, readings] : cases) {
-        EXPECT_EQ(LogicalReadingsOfVisual(visual), readings) << testing::PrintToString(visual);
-        ExpectReadAsSearched(visual);
-    }
+    ExpectReadings(cases);
 }
 
 }  // namespace

@@ -16,10 +16,12 @@
 // brackets unpaired that the visual text shows paired; such a reading gives
 // way to one made with those pairs whole, when that one lays out alike.
 //
-// Two kinds of line are decided from their bytes before any guess: one with
+// Some lines are decided from their bytes before any guess: one with
 // nothing that stands left to right is right to left throughout, and one
 // that shows a byte only a left-to-right run draws where no such run can
-// stand has no reading, so only its first guess is made.
+// stand has no reading, so only its first guess is made. In a line with no
+// number and no brackets that may pair every level is forced, so one guess
+// tells whether it has a reading at all.
 #include "code_page_text.h"
 
 #include <fribidi.h>
@@ -132,6 +134,10 @@ struct ByteFacts {
     // again a neutral, or a bracket, and it draws every other byte as itself:
     // the neutrals of the visual text are neutrals of the reading too.
     bool neutralsStayNeutral = true;
+    // Drawing at an odd level, done again on what it draws, gives a byte of
+    // the same kind that it draws the same: so that byte stands for every
+    // byte a right-to-left run draws so.
+    bool oddDrawingUndone = true;
     std::array<Utf8Slot, 256> utf8;  // U+FFFD for a byte that stands for nothing
     // A ZWNJ stood between a letter written in a separate form that could
     // have joined on and a letter after it.
@@ -212,6 +218,9 @@ ByteFacts MakeByteFacts() {
         const bool keepsBracket = (f.bracketSide[i] == BracketSide::kNone) ==
                                   (f.bracketSide[drawn] == BracketSide::kNone);
         f.neutralsStayNeutral = f.neutralsStayNeutral && keepsKind && keepsBracket;
+        const auto undone = static_cast<std::uint8_t>(f.drawnAt[1][drawn]);
+        f.oddDrawingUndone = f.oddDrawingUndone && f.drawnAt[1][undone] == f.drawnAt[1][i] &&
+                             f.kind[undone] == f.kind[i];
     }
     f.zwnjUtf8 = SlotOf(std::u32string(1, kZwnj));
     return f;
@@ -851,11 +860,67 @@ bool NumberLeadsLatinAcrossNeutrals(std::string_view visual) {
     return found;
 }
 
+// Whether a line with no number and no brackets that may pair has no
+// reading. In such a line every byte's level is forced, so that one guess,
+// made with those levels, lays out if any reading does.
+// A reading holds no number either: a right-to-left run draws a byte that is
+// not a neutral as itself and a neutral as a neutral. Its Latin letters stand
+// at level 2 and its right-to-left ones at level 1. No pair of its brackets
+// takes a direction (see BracketsMayPair), so every other byte is a neutral,
+// and a neutral stands at level 2 only with Latin letters on both sides in
+// reading order and nothing but neutrals between, which all stand there
+// too: a left-to-right run begins and ends with a Latin letter, and holds no
+// right-to-left one. So a neutral outside the stretch from the first Latin
+// letter to the last, within each stretch of the visual text between
+// right-to-left letters, stands at level 1. A neutral inside it at level 1
+// would lie in a stretch of neutrals at level 1 with a run on each side in
+// the visual text; in reading order that stretch comes right after the last
+// byte of the run on its right and right before the first byte of the run on
+// its left, both Latin, so it would resolve left to right. So it stands at
+// level 2. What a reading holds at level 2 is the visual bytes as they stand;
+// at level 1, bytes that a right-to-left run draws as the visual ones, all of
+// the kind of the one the guess takes (oddDrawingUndone). So every reading
+// is of the guess's kinds and is laid out as the guess is.
+bool ForcedRunsDoNotLayOut(std::string_view visual, Reader& r) {
+    const ByteFacts& f = Facts();
+    if (!f.neutralsStayNeutral || !f.oddDrawingUndone || BracketsMayPair(visual)) return false;
+    const std::size_t n = visual.size();
+    std::vector<std::uint8_t>& inRun = r.inRun;
+    inRun.assign(n, 0);
+    constexpr std::size_t kNoLatin = std::string_view::npos;
+    std::size_t lastLatin = kNoLatin;  // since the last right-to-left letter
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t b = At(visual, i);
+        switch (f.strength[b]) {
+            case Strength::kOther:
+                return false;
+            case Strength::kRightToLeft:
+                lastLatin = kNoLatin;
+                break;
+            case Strength::kNeutral:
+                break;
+            case Strength::kLeftToRight:
+                if (f.type[b] != FRIBIDI_TYPE_LTR) return false;  // a number
+                std::fill(inRun.begin() + (lastLatin == kNoLatin ? i : lastLatin),
+                          inRun.begin() + i + 1, 1);
+                lastLatin = i;
+                break;
+        }
+    }
+    std::reverse(inRun.begin(), inRun.end());
+    std::string& guess = r.paired;
+    TurnRunsBack(visual, r, guess);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!inRun[i]) guess[i] = MirroredByte(f, guess[i], 1);
+    return !Try(visual, guess, r).laysOut;
+}
+
 // Every reading order that lays out to the visual bytes, or only the first;
 // with decide, the lines that their bytes decide are not searched.
 void SearchReadings(std::string_view visual, bool all, bool decide, Reader& r) {
     // Lam-alef is one glyph: its two letters stand in reading order anyway.
-    if (decide && (NoRunHoldsWhatItShows(visual, r) || NumberLeadsLatinAcrossNeutrals(visual))) {
+    if (decide && (NoRunHoldsWhatItShows(visual, r) || NumberLeadsLatinAcrossNeutrals(visual) ||
+                   ForcedRunsDoNotLayOut(visual, r))) {
         NextReading(r) = GuessLogical(visual, RunRule::kLevels, r);
         return;
     }
