@@ -1,11 +1,11 @@
 // The lines that the dumper decides from their bytes alone (nothing left to
 // right in them, a byte shown where no left-to-right run can hold it, a
-// number shown left of a Latin word that no run can put there, or no number
-// and no brackets that may pair, which leaves one guess to try) read as the
-// guessing search reads them: every reading and the first, over built
-// titles, titles changed byte by byte, and lines of hostile bytes; and
-// short lines whose readings turn on bracket sides and run places read as
-// they always have.
+// number shown left of a Latin word that no run can put there, or numbers
+// apart from Latin words and no brackets that may pair, which leaves one
+// guess to try) read as the guessing search reads them: every reading and
+// the first, over built titles, titles changed byte by byte, and lines of
+// hostile bytes; and short lines whose readings turn on bracket sides and
+// run places read as they always have.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,24 +125,32 @@ TEST(ReadingOrder, LinesWhoseBracketsCannotPairReadAsSearched) {
     }
 }
 
-// Latin words without a number among neutrals, brackets that cannot pair
-// and Persian letters: each level is forced by the bytes, and many such
-// lines have no reading; and brackets that may pair, which leave a choice.
-// Short lines, so that lines with and without a reading both come often.
-TEST(ReadingOrder, LinesWithoutNumbersReadAsSearched) {
+// Latin words and numbers, each stretch between Persian letters holding
+// only one of the two (now and then both), among neutrals, terminators,
+// brackets that cannot pair and the byte for nothing: each level is forced
+// by the bytes, and many such lines have no reading; and brackets that may
+// pair, which leave a choice. Short lines, so that lines with and without a
+// reading both come often.
+TEST(ReadingOrder, LinesWhoseNumbersStandApartFromLatinReadAsSearched) {
     std::mt19937 random(23);
-    const std::string latin = "abxzAZ";
+    const std::string leftToRight[] = {"abxzAZ", "19\x85"};
     const std::string persian = "\x90\x91\x92\xE4";
     const std::string neutralSets[] = {"]]) .%#\x01\x1B", "[[( ,:+\x8A\xFF", "]){}[( ",
                                        std::string("  ]\0", 4), "[]() -"};
     for (const std::string& neutrals : neutralSets)
-        for (const double persianShare : {0.0, 0.15})
-            for (int i = 0; i < 3000; ++i) {
+        for (const double persianShare : {0.0, 0.15, 0.3})
+            for (int i = 0; i < 2000; ++i) {
                 std::string line(std::uniform_int_distribution<int>(2, 12)(random), ' ');
                 std::discrete_distribution<int> kind({0.4, 0.6 - persianShare, persianShare});
+                std::bernoulli_distribution mixed(0.1);
+                int stretch = i % 2;
                 for (char& c : line) {
                     const int k = kind(random);
-                    const std::string& from = k == 0 ? latin : k == 1 ? neutrals : persian;
+                    if (k == 2) stretch = 1 - stretch;
+                    const std::string& from =
+                        k == 0   ? leftToRight[mixed(random) ? 1 - stretch : stretch]
+                        : k == 1 ? neutrals
+                                 : persian;
                     c = from[std::uniform_int_distribution<std::size_t>(0,
                                                                         from.size() - 1)(random)];
                 }
@@ -153,11 +161,13 @@ TEST(ReadingOrder, LinesWithoutNumbersReadAsSearched) {
             }
 }
 
-// Without a number, a bracket outside every Latin run stands at level 1, so
-// one shown closing there opens in the reading, and it pairs with a closing
-// one of its kind that a Latin run further on holds: the pair would take a
-// direction, so the line has no reading and reads as its first guess. A
-// bracket of another kind, or none held in a run, leaves a reading.
+// A bracket outside every Latin run stands at level 1, so one shown closing
+// there opens in the reading, and it pairs with a closing one of its kind
+// that a Latin run further on holds: the pair would take a direction, so the
+// line has no reading and reads as its first guess. A bracket of another
+// kind, or none held in a run, leaves a reading; numbers apart from Latin
+// words, with a Persian letter between, take no part in it, but terminators
+// and separators join them.
 TEST(ReadingOrder, ClosingBracketsBesideLatinReadAsTheyLayOut) {
     using namespace std::string_literals;
     // Octal escapes: \220 and \221 are Persian letters, \001 a control glyph.
@@ -174,6 +184,12 @@ TEST(ReadingOrder, ClosingBracketsBesideLatinReadAsTheyLayOut) {
         {"a]b}"s, {"{a]b"s}},
         {"a)b]"s, {"[a)b"s}},
         {"a]\220b]"s, {"[b\220[a"s}},
+        {"1]2]"s, {"[2[1"s}},
+        {"1 2 ]"s, {"[ 2 1"s}},
+        {"a]b]\2201]"s, {"[1\220[a]b"s}},
+        {"2%\220a]b]"s, {"[a]b\220%2"s}},
+        {"a]\2201%]"s, {"[1%\220[a"s}},
+        {"1,2%"s, {"1,2%"s}},
     };
     ExpectReadings(cases);
 }

@@ -19,9 +19,10 @@
 // Some lines are decided from their bytes before any guess: one with
 // nothing that stands left to right is right to left throughout, and one
 // that shows a byte only a left-to-right run draws where no such run can
-// stand has no reading, so only its first guess is made. In a line with no
-// number and no brackets that may pair every level is forced, so one guess
-// tells whether it has a reading at all.
+// stand has no reading, so only its first guess is made. In a line whose
+// brackets cannot pair and whose numbers stand apart from Latin words, with
+// right-to-left letters between, every level is forced, so one guess tells
+// whether it has a reading at all.
 #include "code_page_text.h"
 
 #include <fribidi.h>
@@ -138,7 +139,8 @@ struct ByteFacts {
     // the same kind that it draws the same: so that byte stands for every
     // byte a right-to-left run draws so.
     bool oddDrawingUndone = true;
-    std::array<Utf8Slot, 256> utf8;  // U+FFFD for a byte that stands for nothing
+    bool oddDrawingKeepsType = true;  // a neutral is drawn as one of its type
+    std::array<Utf8Slot, 256> utf8;   // U+FFFD for a byte that stands for nothing
     // A ZWNJ stood between a letter written in a separate form that could
     // have joined on and a letter after it.
     std::array<bool, 256> zwnjAfter{}, zwnjBefore{};
@@ -221,6 +223,7 @@ ByteFacts MakeByteFacts() {
         const auto undone = static_cast<std::uint8_t>(f.drawnAt[1][drawn]);
         f.oddDrawingUndone = f.oddDrawingUndone && f.drawnAt[1][undone] == f.drawnAt[1][i] &&
                              f.kind[undone] == f.kind[i];
+        f.oddDrawingKeepsType = f.oddDrawingKeepsType && f.type[drawn] == f.type[i];
     }
     f.zwnjUtf8 = SlotOf(std::u32string(1, kZwnj));
     return f;
@@ -860,50 +863,73 @@ bool NumberLeadsLatinAcrossNeutrals(std::string_view visual) {
     return found;
 }
 
-// Whether a line with no number and no brackets that may pair has no
-// reading. In such a line every byte's level is forced, so that one guess,
-// made with those levels, lays out if any reading does.
-// A reading holds no number either: a right-to-left run draws a byte that is
-// not a neutral as itself and a neutral as a neutral. Its Latin letters stand
-// at level 2 and its right-to-left ones at level 1. No pair of its brackets
-// takes a direction (see BracketsMayPair), so every other byte is a neutral,
-// and a neutral stands at level 2 only with Latin letters on both sides in
-// reading order and nothing but neutrals between, which all stand there
-// too: a left-to-right run begins and ends with a Latin letter, and holds no
-// right-to-left one. So a neutral outside the stretch from the first Latin
-// letter to the last, within each stretch of the visual text between
-// right-to-left letters, stands at level 1. A neutral inside it at level 1
-// would lie in a stretch of neutrals at level 1 with a run on each side in
-// the visual text; in reading order that stretch comes right after the last
-// byte of the run on its right and right before the first byte of the run on
-// its left, both Latin, so it would resolve left to right. So it stands at
-// level 2. What a reading holds at level 2 is the visual bytes as they stand;
-// at level 1, bytes that a right-to-left run draws as the visual ones, all of
-// the kind of the one the guess takes (oddDrawingUndone). So every reading
-// is of the guess's kinds and is laid out as the guess is.
+// Whether a line with no brackets that may pair, and in which no stretch
+// between right-to-left letters holds both a number and a Latin letter or a
+// separator or terminator, has no reading. In such a line every byte's level
+// is forced, so that one guess, made with those levels, lays out if any
+// reading does.
+// A right-to-left letter stands at level 1, so in reading order the bytes of
+// each stretch between two of them lie together between them too, and the
+// letters part what resolves each stretch. A right-to-left run draws a byte
+// that is not a neutral as itself and a neutral as a neutral of its type, so
+// a reading's stretches hold the same kinds of byte as the visual ones. No
+// pair of its brackets takes a direction (see BracketsMayPair), so every
+// byte but a letter or a number is a neutral. Letters and numbers stand at
+// their own levels: Latin letters and numbers at 2, right-to-left letters at
+// 1. Of the neutrals, in a stretch with a number no byte resolves left to
+// right (no Latin letter is there to make a number so, and no terminator or
+// separator to join one), so they all resolve right to left and stand at
+// level 1. In a stretch with Latin letters a neutral stands at level 2 only
+// with Latin letters on both sides in reading order and nothing but neutrals
+// between, which all stand there too: a left-to-right run there begins and
+// ends with a Latin letter. So a neutral outside the part from the first
+// Latin letter of its stretch to the last stands at level 1. One inside it
+// at level 1 would lie in a part of neutrals at level 1 with a run on each
+// side in the visual text; in reading order that part comes right after the
+// last byte of the run on its right and right before the first byte of the
+// run on its left, both Latin, so it would resolve left to right. So it
+// stands at level 2. What a reading holds at level 2 is the visual bytes as
+// they stand; at level 1, bytes that a right-to-left run draws as the visual
+// ones, all of the kind of the one the guess takes (oddDrawingUndone). So
+// every reading is of the guess's kinds and is laid out as the guess is.
 bool ForcedRunsDoNotLayOut(std::string_view visual, Reader& r) {
     const ByteFacts& f = Facts();
-    if (!f.neutralsStayNeutral || !f.oddDrawingUndone || BracketsMayPair(visual)) return false;
+    if (!f.neutralsStayNeutral || !f.oddDrawingUndone || !f.oddDrawingKeepsType ||
+        BracketsMayPair(visual))
+        return false;
     const std::size_t n = visual.size();
     std::vector<std::uint8_t>& inRun = r.inRun;
     inRun.assign(n, 0);
+    // Of the stretch since the last right-to-left letter.
     constexpr std::size_t kNoLatin = std::string_view::npos;
-    std::size_t lastLatin = kNoLatin;  // since the last right-to-left letter
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t b = At(visual, i);
+    std::size_t lastLatin = kNoLatin;
+    bool number = false, joinsNumbers = false;
+    for (std::size_t i = 0; i <= n; ++i) {
+        const std::uint8_t b = i < n ? At(visual, i) : 0;
+        if (i == n || f.strength[b] == Strength::kRightToLeft) {
+            if (number && (lastLatin != kNoLatin || joinsNumbers)) return false;
+            lastLatin = kNoLatin;
+            number = joinsNumbers = false;
+            continue;
+        }
         switch (f.strength[b]) {
             case Strength::kOther:
                 return false;
-            case Strength::kRightToLeft:
-                lastLatin = kNoLatin;
-                break;
             case Strength::kNeutral:
+                joinsNumbers = joinsNumbers || f.type[b] == FRIBIDI_TYPE_ET ||
+                               f.type[b] == FRIBIDI_TYPE_CS || f.type[b] == FRIBIDI_TYPE_ES;
                 break;
             case Strength::kLeftToRight:
-                if (f.type[b] != FRIBIDI_TYPE_LTR) return false;  // a number
+                if (f.type[b] != FRIBIDI_TYPE_LTR) {
+                    number = true;
+                    inRun[i] = 1;
+                    break;
+                }
                 std::fill(inRun.begin() + (lastLatin == kNoLatin ? i : lastLatin),
                           inRun.begin() + i + 1, 1);
                 lastLatin = i;
+                break;
+            case Strength::kRightToLeft:
                 break;
         }
     }
