@@ -29,14 +29,16 @@ constexpr int kSubOffset = kRecordSubOffset;
 constexpr int kPartOffset = kRecordPartOffset;
 
 // The first byte of entry 0 and the width of one entry in a slot's file.
-std::int64_t FirstEntryOffset(int slot) {
+// Always inline, as the slot's file: every entry read or passed over asks
+// them, and a build with sanitizer checks would otherwise keep them calls.
+[[gnu::always_inline]] inline std::int64_t FirstEntryOffset(int slot) {
     return slot == 0 ? 0 : kResultHeaderLength;
 }
-std::int64_t EntryWidth(const Program& p, int slot) {
+[[gnu::always_inline]] inline std::int64_t EntryWidth(const Program& p, int slot) {
     return slot == 0 ? p.layout.recordLength : kResultEntryLength;
 }
 
-File& SlotFile(Program& p, int slot) {
+[[gnu::always_inline]] inline File& SlotFile(Program& p, int slot) {
     return p.browser.slots[slot].file;
 }
 
@@ -159,7 +161,9 @@ void FillPartOfRecord(IndexEntry& e, const std::uint8_t* raw, std::size_t got) {
 
 IndexEntry BlankEntry() {
     IndexEntry e;
-    e.title.Assign(std::vector<std::uint8_t>(kTitleWidth, ' ').data(), kTitleWidth);
+    // Filled in place: every start makes two of these.
+    e.title.length = kTitleWidth;
+    std::fill_n(e.title.bytes.begin(), kTitleWidth, ' ');
     e.levelMark = ' ';
     e.mainText = "     ";
     e.subText = "   ";
@@ -195,10 +199,13 @@ LevelTotals TallyLevelMarks(File& file, std::int64_t width, std::int32_t entryCo
     // and no more memory than browsing needs. The block is filled by the read
     // alone, and the marks are tallied apart from the totals, which the
     // block's bytes could otherwise alias. A small index takes a block of
-    // its own size.
+    // its own size, on the stack when it is a few pages at most.
     const std::int64_t perBlock = std::min<std::int64_t>(512, std::max(entryCount, 1));
     const auto blockBytes = static_cast<std::size_t>(perBlock * width);
-    std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[blockBytes]);
+    std::array<std::uint8_t, 4096> smallBlock;
+    std::unique_ptr<std::uint8_t[]> largeBlock;
+    if (blockBytes > smallBlock.size()) largeBlock.reset(new std::uint8_t[blockBytes]);
+    std::uint8_t* const block = largeBlock ? largeBlock.get() : smallBlock.data();
     std::array<std::int32_t, 256> tally{};
     if (classes) classes->assign(static_cast<std::size_t>(entryCount), 0);
     // A title's own mark decides for it; the lines under a title mostly share
@@ -209,8 +216,7 @@ LevelTotals TallyLevelMarks(File& file, std::int64_t width, std::int32_t entryCo
     bool known = false;
     for (std::int64_t first = 0; first < entryCount; first += perBlock) {
         std::int64_t n = std::min<std::int64_t>(perBlock, entryCount - first);
-        std::size_t got =
-            ReadAt(file, first * width, block.get(), static_cast<std::size_t>(n * width));
+        std::size_t got = ReadAt(file, first * width, block, static_cast<std::size_t>(n * width));
         if (!classes) {
             for (std::size_t at = kMarkOffset; at < got; at += static_cast<std::size_t>(width))
                 ++tally[block[at]];
@@ -220,7 +226,7 @@ LevelTotals TallyLevelMarks(File& file, std::int64_t width, std::int32_t entryCo
         // class 0; the positions are then not used, as the size differs.
         std::uint8_t* into = classes->data() + first;
         for (std::size_t r = 0; (r + 1) * kIndexRecordLength <= got; ++r) {
-            const std::uint8_t* raw = block.get() + r * kIndexRecordLength;
+            const std::uint8_t* raw = block + r * kIndexRecordLength;
             const std::uint8_t mark = raw[kMarkOffset];
             ++tally[mark];
             if (level_classes::IsTitleMark(mark)) {

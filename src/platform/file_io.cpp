@@ -448,15 +448,6 @@ bool RenameToNewName(const std::string& from, const std::string& to) {
     return true;
 }
 
-void SeekFile(File& file, std::int64_t position) {
-    if (OperationCounted(FileLayer().seeks)) Fail("seek", file.path);
-    if (!file.isOpen()) {
-        errno = EBADF;
-        Fail("seek", file.path);
-    }
-    file.position = position;
-}
-
 std::size_t ReadAt(File& file, std::int64_t offset, void* buffer, std::size_t n) {
     if (OperationCounted(FileLayer().reads)) Fail("read", file.path);
     if (offset < 0 || n == 0) return 0;
@@ -468,6 +459,11 @@ std::size_t ReadAt(File& file, std::int64_t offset, void* buffer, std::size_t n)
 }
 
 void FailOn(const char* operation, const File& file) {
+    Fail(operation, file.path);
+}
+
+void FailOnClosed(const char* operation, const File& file) {
+    errno = EBADF;
     Fail(operation, file.path);
 }
 
@@ -536,9 +532,13 @@ std::string FullPath(const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
     char cwd[PATH_MAX];
     if (::getcwd(cwd, sizeof cwd) == nullptr) FatalErrno(errno, "getcwd for " + name);
-    std::string base(cwd);
-    if (base.empty() || base.back() != '/') base += '/';
-    return base + name;
+    const std::size_t length = std::strlen(cwd);
+    const bool slash = length == 0 || cwd[length - 1] != '/';
+    std::string path;
+    path.reserve(length + slash + name.size());
+    path.append(cwd, length);
+    if (slash) path += '/';
+    return path += name;
 }
 
 bool FileExists(const std::string& path) {

@@ -103,8 +103,9 @@ void RenameFile(const std::string& from, const std::string& to);
 // file where it was, when something already has the name.
 bool RenameToNewName(const std::string& from, const std::string& to);
 
-void SeekFile(File& file, std::int64_t position);  // past the end is allowed
-// Inline: the entry store asks these around every entry it reads.
+// Past the end is allowed. Inline, as the next three: the entry store asks
+// these around every entry it reads.
+inline void SeekFile(File& file, std::int64_t position);
 inline std::int64_t FileSize(const File& file) {
     return file.size;
 }
@@ -163,6 +164,14 @@ inline bool OperationCounted(long& counter) {
 }
 // Ends the run for a failed operation on the file, with the errno's code.
 [[noreturn]] void FailOn(const char* operation, const File& file);
+// The same for an operation on a file that is not open.
+[[noreturn]] void FailOnClosed(const char* operation, const File& file);
+
+inline void SeekFile(File& file, std::int64_t position) {
+    if (OperationCounted(fileLayerControl.seeks)) FailOn("seek", file);
+    if (!file.isOpen()) FailOnClosed("seek", file);
+    file.position = position;
+}
 
 inline constexpr std::int64_t kHeldFileLimit = 16 * 1024 * 1024;
 inline constexpr int kHeldPageShift = 13;  // 8 KB pages

@@ -22,14 +22,18 @@ void PutString(std::uint8_t* at, const PStr<Cap>& s) {
     std::copy(s.data(), s.data() + s.length, at + 1);
 }
 
-std::string ResultFileName(std::int32_t searchNumber) {
-    return std::string(kResultDirectory) + "/Srch" + std::to_string(searchNumber) + ".QD$";
+// The full path of result file searchNumber in the directory of that full path.
+std::string ResultFilePath(const std::string& directory, std::int32_t searchNumber) {
+    const std::string number = std::to_string(searchNumber);
+    std::string path;
+    path.reserve(directory.size() + number.size() + 9);
+    return path.append(directory).append("/Srch").append(number).append(".QD$");
 }
 
 // Creating a file in a missing directory is "path not found" on the system this
 // program comes from, whatever the errno of creating it says here.
-void CheckResultDirectory() {
-    if (!FileExists(FullPath(kResultDirectory)))
+void CheckResultDirectory(const std::string& directory) {
+    if (!FileExists(directory))
         Fatal(kPathNotFound, std::string("create in ") + kResultDirectory + " (no such directory)");
 }
 
@@ -55,13 +59,14 @@ int MakeResultWindow(Program& p) {
     w = WindowSlot{};
     w.header.phrase = p.searchLine.text;
     w.header.levelSet = p.levels.levelSet;
-    CheckResultDirectory();
+    const std::string directory = FullPath(kResultDirectory);
+    CheckResultDirectory(directory);
     // A name that a live run holds, or that is not a plain file of ours to
     // write (a link, say), is passed over: the search number goes on to the
     // next free name.
     do {
         ++b.searchCounter;
-        w.fullPath = FullPath(ResultFileName(b.searchCounter));
+        w.fullPath = ResultFilePath(directory, b.searchCounter);
     } while (!CreateHeldFile(w.file, w.hold, w.fullPath));
     w.fileName = PStr<79>(std::string_view(w.fullPath));
     // Thousands of 6-byte entries may follow; the file layer gathers them.
