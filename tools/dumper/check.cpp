@@ -96,9 +96,8 @@ const std::array<std::uint8_t, 256> kCanonicalByte = [] {
 // Latin words can lay out so that the reading order is not certain, and a
 // word's bytes need not even stand together on the line), the word must still
 // be made of bytes of the title, brackets either way round. A word of another
-// entry rarely passes that.
-
-// Each byte of the word as often in the title, counted.
+// entry rarely passes that: each byte of the word must stand as often in the
+// title, counted.
 bool StandsInTitle(std::string_view word, std::string_view visual) {
     std::array<int, 256> spare{};
     for (const char c : visual) ++spare[kCanonicalByte[static_cast<std::uint8_t>(c)]];
@@ -231,6 +230,21 @@ struct TreeWalk {
     std::vector<std::string_view> leafKeys;
 };
 
+// The distinct words as keys (two numbers, no byte comparison), in byte
+// order. The list and the leaves come in order but in a damaged file: each
+// run of one word is taken once before the sort.
+template <typename Items, typename WordOfItem>
+std::vector<WordKey> DistinctKeys(const Items& items, WordOfItem wordOf) {
+    std::vector<WordKey> keys;
+    for (const auto& item : items) {
+        const WordKey key = KeyOf(wordOf(item));
+        if (keys.empty() || !(keys.back() == key)) keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end(), KeyLess);
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
 // Descends block b at level (1 = root); returns the block's last key for the
 // parent's check, or nothing when the block is unusable.
 std::optional<std::string_view> WalkBlock(Checker& c, TreeWalk& w, std::int32_t b, int level) {
@@ -295,22 +309,11 @@ void CheckTree(Checker& c, std::string_view tree, const std::vector<WordRecordVi
         if (!WordLess(w.leafKeys[i - 1], w.leafKeys[i]))
             c.Report(kWordTreeFileName, ": leaf keys ", Shown{w.leafKeys[i - 1]}, " and ",
                      Shown{w.leafKeys[i]}, " are not in ascending order");
-    // The list's distinct words that no leaf key names, in byte order, as
-    // keys (two numbers, no byte comparison). Both come in order but in a
-    // damaged file: each run of one word is taken once before the sort.
-    std::vector<WordKey> distinct, keys;
-    for (const WordRecordView& r : words) {
-        const WordKey key = KeyOf(r.word);
-        if (distinct.empty() || !(distinct.back() == key)) distinct.push_back(key);
-    }
-    for (const std::string_view key : w.leafKeys) {
-        const WordKey leaf = KeyOf(key);
-        if (keys.empty() || !(keys.back() == leaf)) keys.push_back(leaf);
-    }
-    for (std::vector<WordKey>* v : {&distinct, &keys}) {
-        std::sort(v->begin(), v->end(), KeyLess);
-        v->erase(std::unique(v->begin(), v->end()), v->end());
-    }
+    // The list's distinct words that no leaf key names, in byte order.
+    const std::vector<WordKey> distinct =
+        DistinctKeys(words, [](const WordRecordView& r) { return r.word; });
+    const std::vector<WordKey> keys =
+        DistinctKeys(w.leafKeys, [](std::string_view k) { return k; });
     std::vector<WordKey> missing;
     std::set_difference(distinct.begin(), distinct.end(), keys.begin(), keys.end(),
                         std::back_inserter(missing), KeyLess);

@@ -121,8 +121,7 @@ std::optional<TreeBlockView> ReadTreeBlock(std::string_view bytes, std::int32_t 
     TreeBlockView v;
     v.count = static_cast<std::int16_t>(static_cast<std::uint8_t>(block[0]) |
                                         (static_cast<std::uint8_t>(block[1]) << 8));
-    v.shown = static_cast<std::size_t>(std::clamp(v.count, 0, kMaxBlockEntries));
-    for (std::size_t i = 0; i < v.shown; ++i) {
+    for (std::size_t i = 0; i < v.Entries().size(); ++i) {
         const std::size_t at = 2 + kTreeEntrySize * i;
         TreeEntryView& e = v.slots[i];
         e.keyLength = static_cast<std::uint8_t>(block[at]);

@@ -3,6 +3,7 @@
 // a truncated or hostile file gives a message, never a read past the end.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -55,8 +56,10 @@ struct TreeEntryView {
 struct TreeBlockView {
     int count = 0;  // as stored; may be hostile
     std::array<TreeEntryView, kMaxBlockEntries> slots;
-    std::size_t shown = 0;  // the count within 0 to 24
-    std::span<const TreeEntryView> Entries() const { return {slots.data(), shown}; }
+    // The entries the count names, within 0 to 24.
+    std::span<const TreeEntryView> Entries() const {
+        return {slots.data(), static_cast<std::size_t>(std::clamp(count, 0, kMaxBlockEntries))};
+    }
 };
 struct TreeHeaderView {
     int levels = 0;
